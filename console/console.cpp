@@ -1,0 +1,18 @@
+#include "console/console.h"
+
+#include <cassert>
+
+namespace console {
+
+namespace {
+Console* current = nullptr;
+}
+
+Console& active() {
+    assert(current != nullptr && "set_active() must come first");
+    return *current;
+}
+
+void set_active(Console& console) { current = &console; }
+
+}  // namespace console

@@ -1,0 +1,42 @@
+// Code page 852, the program's own character set, and the terminal's.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+char32_t cp852_to_unicode(std::uint8_t byte);
+std::optional<std::uint8_t> unicode_to_cp852(char32_t ch);
+
+// The character set the terminal speaks: UTF-8, or the locale's character set
+// through iconv. A plain C/POSIX locale is taken as UTF-8, since it cannot
+// show the program's texts at all.
+class TerminalEncoding {
+public:
+    static TerminalEncoding utf8();
+    // From the LC_CTYPE locale already set with setlocale(LC_CTYPE, "").
+    static TerminalEncoding from_locale();
+
+    bool is_utf8() const { return charset_.empty(); }
+
+    // The terminal bytes that show a code page 852 byte ('?' when the
+    // terminal's character set has no such character).
+    const std::string& encode(std::uint8_t cp852) const { return encoded_[cp852]; }
+    std::string encode(std::string_view cp852) const;
+
+    // Splits typed bytes into characters. Returns how many bytes of `input`
+    // form the first character (0 when they are only its incomplete start),
+    // and stores the character in `ch`; an invalid byte counts as one
+    // character U+FFFD.
+    std::size_t decode_one(std::string_view input, char32_t& ch) const;
+
+private:
+    explicit TerminalEncoding(std::string charset);
+    std::string charset_;  // empty for UTF-8
+    std::string encoded_[256];
+};
+
+}  // namespace console

@@ -1,0 +1,70 @@
+// The console's own picture of the window: a grid of cells, the cursor and
+// the current attribute. Every console operation is applied here first; the
+// renderer then sends the terminal only what differs from what it last sent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace console {
+
+inline constexpr Attribute kInitialAttribute = 0x07;  // the terminal's own colours
+
+struct Cell {
+    std::uint8_t ch = ' ';  // code page 852
+    Attribute attr = kInitialAttribute;
+    bool operator==(const Cell&) const = default;
+};
+
+class ScreenModel {
+public:
+    ScreenModel(int columns, int rows, Attribute initial = kInitialAttribute);
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    // 1-based. After a write that filled the last column the cursor column is
+    // columns() + 1: further characters on that row are dropped, and the CR LF
+    // that follows leads to the start of the next row.
+    int cursor_column() const { return cursor_column_; }
+    int cursor_row() const { return cursor_row_; }
+    Attribute attribute() const { return attribute_; }
+    const Cell& cell(int column, int row) const;
+
+    void clear_screen();
+    void move_cursor(int column, int row);
+    void set_bright();
+    void set_normal();
+    // Code page 852 bytes; CR, LF and BS (one column back, not past column 1)
+    // act, BEL and the other control codes below 32 are ignored.
+    void write(std::string_view cp852);
+
+    // What a terminal shows when it echoes typed characters itself: like
+    // write(), but a character typed past the last column wraps to the next
+    // row (scrolling at the bottom), as the terminal's own echo does.
+    void echo(std::string_view cp852);
+
+    // Number of times the rows have scrolled up since construction; lets the
+    // renderer scroll the terminal instead of repainting every row.
+    std::uint64_t scroll_count() const { return scroll_count_; }
+
+    // Row text as code page 852 bytes, trailing blanks kept; for tests.
+    std::string row_text(int row) const;
+
+private:
+    void line_feed();
+    Cell& at(int column, int row);
+
+    int columns_;
+    int rows_;
+    int cursor_column_ = 1;
+    int cursor_row_ = 1;
+    Attribute attribute_;
+    std::uint64_t scroll_count_ = 0;
+    std::vector<Cell> cells_;
+};
+
+}  // namespace console

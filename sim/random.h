@@ -1,0 +1,13 @@
+// The run's random numbers: MT19937 seeded with 0 just before the first draw.
+#pragma once
+
+namespace sim {
+
+// A real in [0, 1): the next 32-bit output u of the generator, as u / 2^32.
+double uniform_random();
+
+// Back to the state before the first draw, so that a test can replay a
+// history from its start. The program itself never calls this.
+void reset_random();
+
+}  // namespace sim
