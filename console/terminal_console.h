@@ -1,0 +1,43 @@
+// The console on a real terminal: the screen model is kept here, and the
+// terminal is sent only what changed, in one write, before every wait, sleep
+// or read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/encoding.h"
+
+namespace console {
+
+class TerminalConsole : public Console {
+public:
+    // Opens the controlling terminal (/dev/tty, so standard output may be
+    // redirected), enters raw mode and the alternate screen. Returns null with
+    // `error` set when there is no terminal to draw on.
+    static std::unique_ptr<TerminalConsole> open(std::string& error);
+
+    // Leaves the alternate screen and gives the terminal back exactly as it was.
+    ~TerminalConsole() override;
+
+    const TerminalEncoding& encoding() const;
+
+    void clear_screen() override;
+    void move_cursor(std::uint8_t column, std::uint8_t row) override;
+    void set_bright() override;
+    void set_normal() override;
+    void write(std::string_view cp852) override;
+    bool key_waiting() override;
+    int read_key() override;
+    void sleep_ms(std::uint16_t ms) override;
+    std::string read_line() override;
+    bool read_cooked(std::string& out) override;
+
+private:
+    struct State;
+    explicit TerminalConsole(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace console
