@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the test dependencies, then builds and runs every test: the
+# optimised build, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short fuzzing run of the parameter reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fuzz_seconds="${POPSIM_FUZZ_SECONDS:-30}"
+
+scripts/install-test-deps.sh
+
+for preset in release sanitize; do
+    echo "=== $preset build"
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    echo "=== $preset tests"
+    ctest --preset "$preset"
+done
+
+echo "=== fuzzing the parameter reader for ${fuzz_seconds} s"
+fuzz/run-fuzz.sh "$fuzz_seconds"
