@@ -15,12 +15,17 @@ std::optional<std::uint8_t> unicode_to_cp852(char32_t ch);
 // through iconv. A plain C/POSIX locale is taken as UTF-8, since it cannot
 // show the program's texts at all.
 class TerminalEncoding {
-public:
+  public:
     static TerminalEncoding utf8();
     // From the LC_CTYPE locale already set with setlocale(LC_CTYPE, "").
     static TerminalEncoding from_locale();
+    // For a charset named as nl_langinfo(CODESET) names it; an unknown one,
+    // or plain ASCII, gives UTF-8.
+    static TerminalEncoding for_charset(std::string_view charset);
 
     bool is_utf8() const { return charset_.empty(); }
+    // The iconv name of the terminal's charset; empty for UTF-8.
+    const std::string& charset() const { return charset_; }
 
     // The terminal bytes that show a code page 852 byte ('?' when the
     // terminal's character set has no such character).
@@ -33,7 +38,7 @@ public:
     // character U+FFFD.
     std::size_t decode_one(std::string_view input, char32_t& ch) const;
 
-private:
+  private:
     explicit TerminalEncoding(std::string charset);
     std::string charset_;  // empty for UTF-8
     std::string encoded_[256];

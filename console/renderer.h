@@ -2,6 +2,7 @@
 // sending only the cells that changed since the last render.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 namespace console {
 
 class Renderer {
-public:
+  public:
     explicit Renderer(TerminalEncoding encoding);
 
     // Bytes that turn the terminal's screen, as the previous render left it,
@@ -26,9 +27,31 @@ public:
 
     const TerminalEncoding& encoding() const { return encoding_; }
 
-private:
+  private:
+    // Appends the cheapest bytes that bring the terminal's cursor to
+    // (column, row): a cursor position sequence, or CR / LF and rewriting the
+    // cells on the way, which the terminal already shows, when that is shorter.
+    void move_to(const ScreenModel& model, int column, int row, std::string& out);
+    // The bytes that rewrite the cells [from, to) of `row` as the model holds
+    // them, starting with the terminal's rendition `pen` (updated).
+    std::string rewrite(const ScreenModel& model, int row, int from, int to, Attribute& pen) const;
+    void draw_cell(const ScreenModel& model, int column, int row, std::string& out);
+    void erase_all(std::string& out);
+    void scroll_if_cheaper(const ScreenModel& model, std::string& out);
+    Cell& shown(int column, int row);
+    const Cell& shown(int column, int row) const;
+
     TerminalEncoding encoding_;
-    // implementation state: what the terminal is known to show
+    // What the terminal is known to show: valid_ is false until the first
+    // full repaint, and after invalidate().
+    bool valid_ = false;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<Cell> shown_;
+    std::uint64_t scrolls_seen_ = 0;
+    Attribute pen_ = kInitialAttribute;  // the terminal's current graphic rendition
+    int cursor_column_ = 0;              // 0: not known
+    int cursor_row_ = 0;
 };
 
 }  // namespace console

@@ -1,0 +1,265 @@
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <cassert>
+
+// The terminal is driven with a few sequences every terminal of the last
+// decades knows: CUP to place the cursor, SGR for the rendition, ED 2 to erase
+// the window, and CR / LF. The terminal back end turns autowrap off
+// (ESC [ ? 7 l) while the program draws, so writing the last column of a row,
+// even of the last row, never wraps and never scrolls; the renderer relies on
+// that, and still never lets an LF leave the last row except to scroll on
+// purpose.
+
+namespace console {
+
+namespace {
+
+constexpr Attribute kBackground = 0xF0;
+constexpr Attribute kForeground = 0x07;
+
+bool is_blank(const Cell& cell) {
+    return cell.ch == ' ';
+}
+
+// Whether two cells look the same on the terminal: a blank shows only its
+// background, so its foreground and brightness do not matter.
+bool looks_same(const Cell& a, const Cell& b) {
+    if (a.ch != b.ch) {
+        return false;
+    }
+    if (is_blank(a)) {
+        return (a.attr & kBackground) == (b.attr & kBackground);
+    }
+    return a.attr == b.attr;
+}
+
+// What the terminal shows after erasing with the default rendition.
+constexpr Cell kErased{' ', kInitialAttribute};
+
+// The attribute's colour bits are blue, green, red from the low bit up; the
+// terminal's colour numbers count red, green, blue.
+int ansi_colour(int bgr) {
+    return ((bgr & 1) << 2) | (bgr & 2) | ((bgr & 4) >> 2);
+}
+
+// The SGR sequence that changes the rendition `from` into `to`. Foreground 7
+// on background 0 is the terminal's own pair of colours, so those two go back
+// to the defaults (39, 49) rather than to fixed colours.
+std::string sgr(Attribute from, Attribute to) {
+    if (from == to) {
+        return {};
+    }
+    std::string params;
+    const auto add = [&params](int n) {
+        if (!params.empty()) {
+            params += ';';
+        }
+        params += std::to_string(n);
+    };
+    if ((from ^ to) & kBrightForeground) {
+        add((to & kBrightForeground) != 0 ? 1 : 22);
+    }
+    if ((from ^ to) & kForeground) {
+        const int fg = to & kForeground;
+        add(fg == 7 ? 39 : 30 + ansi_colour(fg));
+    }
+    if ((from ^ to) & kBackground) {
+        const int bg = (to >> 4) & 7;
+        const bool bright = (to & 0x80) != 0;
+        add(!bright && bg == 0 ? 49 : (bright ? 100 : 40) + ansi_colour(bg));
+    }
+    return "\x1b[" + params + "m";
+}
+
+std::string cursor_position(int column, int row) {
+    if (row == 1 && column == 1) {
+        return "\x1b[H";
+    }
+    if (column == 1) {
+        return "\x1b[" + std::to_string(row) + "H";
+    }
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+}  // namespace
+
+Renderer::Renderer(TerminalEncoding encoding) : encoding_(std::move(encoding)) {}
+
+void Renderer::invalidate() {
+    valid_ = false;
+}
+
+Cell& Renderer::shown(int column, int row) {
+    return shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+                  static_cast<std::size_t>(column - 1)];
+}
+
+const Cell& Renderer::shown(int column, int row) const {
+    return shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+                  static_cast<std::size_t>(column - 1)];
+}
+
+std::string Renderer::rewrite(const ScreenModel& model, int row, int from, int to,
+                              Attribute& pen) const {
+    std::string out;
+    for (int column = from; column < to; ++column) {
+        const Cell& want = model.cell(column, row);
+        if (!(is_blank(want) && (pen & kBackground) == (want.attr & kBackground))) {
+            out += sgr(pen, want.attr);
+            pen = want.attr;
+        }
+        out += encoding_.encode(want.ch);
+    }
+    return out;
+}
+
+void Renderer::move_to(const ScreenModel& model, int column, int row, std::string& out) {
+    if (cursor_row_ == row && cursor_column_ == column) {
+        return;
+    }
+    std::string best = cursor_position(column, row);
+    Attribute best_pen = pen_;
+    int rewritten_from = 0;  // cells [rewritten_from, column) of `row` redrawn
+    // Forward on the same row by writing over what the terminal already shows.
+    if (cursor_row_ == row && cursor_column_ != 0 && cursor_column_ < column &&
+        column - cursor_column_ < static_cast<int>(best.size())) {
+        Attribute pen = pen_;
+        std::string candidate = rewrite(model, row, cursor_column_, column, pen);
+        if (candidate.size() < best.size()) {
+            best = std::move(candidate);
+            best_pen = pen;
+            rewritten_from = cursor_column_;
+        }
+    }
+    // CR, then LF down (never from the last row: row <= rows), then forward.
+    // The column need not be known for this.
+    if (cursor_row_ != 0 && row >= cursor_row_ &&
+        1 + (row - cursor_row_) + (column - 1) < static_cast<int>(best.size())) {
+        Attribute pen = pen_;
+        std::string candidate =
+            "\r" + std::string(static_cast<std::size_t>(row - cursor_row_), '\n');
+        candidate += rewrite(model, row, 1, column, pen);
+        if (candidate.size() < best.size()) {
+            best = std::move(candidate);
+            best_pen = pen;
+            rewritten_from = 1;
+        }
+    }
+    out += best;
+    pen_ = best_pen;
+    if (rewritten_from != 0) {
+        for (int c = rewritten_from; c < column; ++c) {
+            shown(c, row) = model.cell(c, row);
+        }
+    }
+    cursor_column_ = column;
+    cursor_row_ = row;
+}
+
+void Renderer::draw_cell(const ScreenModel& model, int column, int row, std::string& out) {
+    move_to(model, column, row, out);
+    const Cell& want = model.cell(column, row);
+    if (!(is_blank(want) && (pen_ & kBackground) == (want.attr & kBackground))) {
+        out += sgr(pen_, want.attr);
+        pen_ = want.attr;
+    }
+    out += encoding_.encode(want.ch);
+    shown(column, row) = want;
+    // In the last column the cursor stays put on some terminals and sits past
+    // the edge on others: take it as unknown there.
+    cursor_column_ = column < columns_ ? column + 1 : 0;
+}
+
+void Renderer::erase_all(std::string& out) {
+    out += sgr(pen_, kInitialAttribute);
+    pen_ = kInitialAttribute;
+    out += "\x1b[2J";
+    std::fill(shown_.begin(), shown_.end(), kErased);
+    // ED leaves the cursor where it was on most terminals, not on all.
+    cursor_column_ = 0;
+    cursor_row_ = 0;
+}
+
+void Renderer::scroll_if_cheaper(const ScreenModel& model, std::string& out) {
+    const std::uint64_t now = model.scroll_count();
+    const std::uint64_t since = now > scrolls_seen_ ? now - scrolls_seen_ : 0;
+    scrolls_seen_ = now;
+    if (since == 0 || since >= static_cast<std::uint64_t>(rows_)) {
+        return;
+    }
+    const int lines = static_cast<int>(since);
+    int unscrolled = 0;
+    int scrolled = 0;
+    for (int row = 1; row <= rows_; ++row) {
+        for (int column = 1; column <= columns_; ++column) {
+            const Cell& want = model.cell(column, row);
+            unscrolled += looks_same(want, shown(column, row)) ? 0 : 1;
+            const Cell& moved = row + lines <= rows_ ? shown(column, row + lines) : kErased;
+            scrolled += looks_same(want, moved) ? 0 : 1;
+        }
+    }
+    // Scrolling costs a cursor move and the LFs; a cell costs at least a byte.
+    if (scrolled + 8 + lines >= unscrolled) {
+        return;
+    }
+    // The rows that come in are erased in the current background on some
+    // terminals and in the default one on others: make them the same.
+    if ((pen_ & kBackground) != 0) {
+        const Attribute pen = static_cast<Attribute>(pen_ & ~kBackground);
+        out += sgr(pen_, pen);
+        pen_ = pen;
+    }
+    move_to(model, 1, rows_, out);
+    out.append(static_cast<std::size_t>(lines), '\n');
+    const auto width = static_cast<std::ptrdiff_t>(columns_);
+    std::move(shown_.begin() + width * lines, shown_.end(), shown_.begin());
+    std::fill(shown_.end() - width * lines, shown_.end(), kErased);
+    cursor_column_ = 1;
+    cursor_row_ = rows_;
+}
+
+std::string Renderer::render(const ScreenModel& model) {
+    std::string out;
+    if (!valid_ || model.columns() != columns_ || model.rows() != rows_) {
+        columns_ = model.columns();
+        rows_ = model.rows();
+        shown_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
+                      kErased);
+        // Nothing about the terminal is known: reset the rendition outright.
+        out += "\x1b[0m\x1b[2J";
+        pen_ = kInitialAttribute;
+        cursor_column_ = 0;
+        cursor_row_ = 0;
+        scrolls_seen_ = model.scroll_count();
+        valid_ = true;
+    } else {
+        scroll_if_cheaper(model, out);
+        // After a clear or a new screen it is cheaper to erase and draw what
+        // is not blank than to overwrite every changed cell.
+        int changed = 0;
+        int to_draw = 0;
+        for (int row = 1; row <= rows_; ++row) {
+            for (int column = 1; column <= columns_; ++column) {
+                const Cell& want = model.cell(column, row);
+                changed += looks_same(want, shown(column, row)) ? 0 : 1;
+                to_draw += looks_same(want, kErased) ? 0 : 1;
+            }
+        }
+        if (to_draw + 8 < changed) {
+            erase_all(out);
+        }
+    }
+
+    for (int row = 1; row <= rows_; ++row) {
+        for (int column = 1; column <= columns_; ++column) {
+            if (!looks_same(model.cell(column, row), shown(column, row))) {
+                draw_cell(model, column, row, out);
+            }
+        }
+    }
+    move_to(model, std::min(model.cursor_column(), columns_), model.cursor_row(), out);
+    return out;
+}
+
+}  // namespace console
