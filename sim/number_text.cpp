@@ -1,0 +1,92 @@
+#include "sim/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace sim {
+
+namespace {
+
+std::string right_aligned(std::string text, int width) {
+    if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
+// Adds one to the decimal digit string, carrying to the left; "99" becomes "100".
+void increment_digits(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// Digits of a whole, non-negative extended value. Every such value is an
+// integer with a finite decimal expansion, which the C library prints exactly.
+std::string whole_digits(extended value) {
+    char buffer[5000];
+    std::snprintf(buffer, sizeof buffer, "%.0Lf", value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string whole_text(std::int64_t value, int width) {
+    return right_aligned(std::to_string(value), width);
+}
+
+std::string fixed_text(extended value, int width, int decimals) {
+    if (decimals < 0) {
+        decimals = 0;
+    }
+    if (!std::isfinite(value)) {
+        return right_aligned(std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf"), width);
+    }
+    const bool negative = value < 0;
+    const extended magnitude = std::fabs(value);
+    const extended whole = std::floor(magnitude);
+    // The nudge of 2^-52 makes a decimal tie that the binary value misses by a
+    // hair round away from zero, as the decimal reading suggests.
+    const extended fraction = (magnitude - whole) + 0x1p-52L;
+
+    // The fraction is at least 2^-52, so its lowest bit is no finer than
+    // 2^-115 and 120 decimals write it exactly.
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%.120Lf", fraction);
+    // buffer is "0.ddd..." or, when the nudge reached one, "1.000...".
+    std::string integer = whole_digits(whole);
+    if (buffer[0] == '1') {
+        increment_digits(integer);
+    }
+    // Every decimal beyond the printed ones is zero.
+    std::string tail(buffer + 2);
+    if (tail.size() < static_cast<std::size_t>(decimals) + 1) {
+        tail.resize(static_cast<std::size_t>(decimals) + 1, '0');
+    }
+    std::string digits = tail.substr(0, static_cast<std::size_t>(decimals));
+    if (tail[static_cast<std::size_t>(decimals)] >= '5') {
+        // Round half up at the last decimal, carrying into the integer part.
+        std::string all = integer + digits;
+        increment_digits(all);
+        integer = all.substr(0, all.size() - digits.size());
+        digits = all.substr(all.size() - digits.size());
+    }
+
+    std::string text;
+    if (negative) {
+        text += '-';
+    }
+    text += integer;
+    if (decimals > 0) {
+        text += '.';
+        text += digits;
+    }
+    return right_aligned(std::move(text), width);
+}
+
+}  // namespace sim

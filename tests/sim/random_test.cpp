@@ -1,0 +1,103 @@
+#include "sim/random.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// A plain transcription of the 32-bit Mersenne Twister, written from its
+// published recurrence, to check the generator's stream independently.
+class ReferenceTwister {
+  public:
+    explicit ReferenceTwister(std::uint32_t seed) {
+        state_[0] = seed;
+        for (std::uint32_t i = 1; i < kN; ++i) {
+            state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + i;
+        }
+        index_ = kN;
+    }
+
+    std::uint32_t next() {
+        if (index_ >= kN) {
+            twist();
+        }
+        std::uint32_t y = state_[index_++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9D2C5680u;
+        y ^= (y << 15) & 0xEFC60000u;
+        y ^= y >> 18;
+        return y;
+    }
+
+  private:
+    static constexpr std::uint32_t kN = 624;
+    static constexpr std::uint32_t kM = 397;
+
+    void twist() {
+        for (std::uint32_t i = 0; i < kN; ++i) {
+            const std::uint32_t y =
+                (state_[i] & 0x80000000u) | (state_[(i + 1) % kN] & 0x7FFFFFFFu);
+            std::uint32_t v = state_[(i + kM) % kN] ^ (y >> 1);
+            if (y & 1u) {
+                v ^= 0x9908B0DFu;
+            }
+            state_[i] = v;
+        }
+        index_ = 0;
+    }
+
+    std::array<std::uint32_t, kN> state_{};
+    std::uint32_t index_ = 0;
+};
+
+TEST(ReferenceTwister, MatchesThePublishedTenThousandthOutputOfSeed5489) {
+    ReferenceTwister reference(5489);
+    std::uint32_t u = 0;
+    for (int i = 0; i < 10000; ++i) {
+        u = reference.next();
+    }
+    EXPECT_EQ(u, 4123659995u);
+}
+
+TEST(UniformRandom, FollowsTheTwisterSeededWithZero) {
+    sim::reset_random();
+    ReferenceTwister reference(0);
+    // Several twists' worth, so that the regeneration of the state is covered.
+    for (int i = 0; i < 3000; ++i) {
+        const double expected = static_cast<double>(reference.next()) / 4294967296.0;
+        ASSERT_EQ(sim::uniform_random(), expected) << "draw " << i;
+    }
+}
+
+TEST(UniformRandom, FirstDrawsOfSeedZero) {
+    // The first outputs of seed 0 are 2357136044 and 2546248239; seed 5489
+    // would start with 3499211612.
+    sim::reset_random();
+    EXPECT_EQ(sim::uniform_random(), 2357136044.0 / 4294967296.0);
+    EXPECT_EQ(sim::uniform_random(), 2546248239.0 / 4294967296.0);
+}
+
+TEST(UniformRandom, StaysInTheHalfOpenUnitInterval) {
+    sim::reset_random();
+    for (int i = 0; i < 100000; ++i) {
+        const double r = sim::uniform_random();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+    }
+}
+
+TEST(UniformRandom, ResetReplaysTheStreamFromItsStart) {
+    sim::reset_random();
+    std::array<double, 700> first{};
+    for (double& r : first) {
+        r = sim::uniform_random();
+    }
+    sim::reset_random();
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(sim::uniform_random(), first[i]) << "draw " << i;
+    }
+}
+
+}  // namespace
