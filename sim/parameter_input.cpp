@@ -1,0 +1,118 @@
+#include "sim/parameter_input.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "sim/edition.h"
+#include "sim/number_text.h"
+#include "sim/parameter_source.h"
+#include "sim/population.h"
+#include "sim/runtime_error.h"
+#include "sim/screen_output.h"
+#include "sim/texts.h"
+#include "sim/value_reader.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kRatesPerRow = 10;
+constexpr int kRateWidth = 8;
+constexpr int kBirthRateDecimals = 4;
+
+void write(std::string_view text) {
+    console::active().write(text);
+}
+
+// A value the tables cannot hold is refused before anything is stored: a
+// population beyond the table of individuals, or a number of groups that
+// does not fit the per-group tables (or leaves no group at all).
+void refuse_unless(bool fits, std::string_view message, std::int64_t value) {
+    if (!fits) {
+        raise_runtime_error(kValueOutOfRange, std::string(message) + std::to_string(value));
+    }
+}
+
+// Reads rates[1..K-1] and echoes each right-aligned in 8 characters, ten to
+// a row; ten of them fill the 80 columns, so the row break comes right after.
+void read_rates(ParameterSource& source, double* rates, int decimals, bool echo) {
+    const int groups = pop.groups;
+    for (int i = 1; i < groups; ++i) {
+        rates[i] = read_real(source);
+        if (echo) {
+            write(fixed_text(rates[i], kRateWidth, decimals));
+            if (i % kRatesPerRow == 0) {
+                write(texts::kLineBreak);
+            }
+        }
+    }
+    if (echo) {
+        write(texts::kLineBreak);
+    }
+}
+
+}  // namespace
+
+void read_parameters() {
+    console::Console& screen = console::active();
+    show_heading(texts::kParametersHeading, 0);
+
+    write(texts::kLineBreak);
+    write(texts::kFileNamePrompt);
+    std::string name = screen.read_line();
+
+    std::unique_ptr<ParameterSource> source = FileSource::open(name);
+    if (!source) {
+        name = texts::kKeyboardName;
+        source = std::make_unique<KeyboardSource>();
+    }
+    // Values typed at the keyboard are already on the screen through the
+    // terminal's echo; only values from a file are shown.
+    const bool echo = name != texts::kKeyboardName;
+
+    write(texts::kLineBreak);
+    write(texts::kPopulationPrompt);
+    const std::int64_t population = read_whole(*source, WholeKind::kPopulation);
+    refuse_unless(population >= 0 && population <= MAX_INDIVIDUALS, texts::kPopulationOutOfRange,
+                  population);
+    pop.population = static_cast<std::uint16_t>(population);
+    if (echo) {
+        write(whole_text(pop.population));
+        write(texts::kLineBreak);
+    }
+
+    write(texts::kLineBreak);
+    write(texts::kGroupsPrompt);
+    const std::int64_t groups = read_whole(*source, WholeKind::kGroups);
+    refuse_unless(groups >= 1 && groups <= MAX_GROUPS, texts::kGroupsOutOfRange, groups);
+    pop.groups = static_cast<std::uint8_t>(groups);
+    if (echo) {
+        write(whole_text(pop.groups));
+        write(texts::kLineBreak);
+    }
+
+    write(texts::kLineBreak);
+    write(texts::kDeathRatesPrompt);
+    write(texts::kLineBreak);
+    read_rates(*source, pop.death_rate, edition().death_rate_decimals, echo);
+    // Nobody ages past the last group.
+    pop.death_rate[pop.groups] = 1;
+
+    write(texts::kLineBreak);
+    write(texts::kBirthRatesPrompt);
+    write(texts::kLineBreak);
+    read_rates(*source, pop.birth_rate, kBirthRateDecimals, echo);
+    pop.birth_rate[pop.groups] = 0;
+    if (echo) {
+        // The echoed parameters stay on the screen until a key is pressed.
+        write(texts::kLineBreak);
+        screen.read_key();
+    }
+
+    source->close();
+    start_run();
+}
+
+}  // namespace sim

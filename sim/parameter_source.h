@@ -1,0 +1,87 @@
+// Where the parameters come from: a named file, the keyboard, or (for tests
+// and fuzzing) bytes held in memory. Each is a stream of bytes with one byte
+// of look-ahead; a failed read or close raises the matching runtime error.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace sim {
+
+class ParameterSource {
+  public:
+    // What peek() returns when no byte is left.
+    static constexpr int kEnd = -1;
+
+    virtual ~ParameterSource() = default;
+
+    // The next byte (0..255) without taking it, or kEnd when the input is
+    // exhausted. May wait for more input.
+    int peek();
+    // Like peek(), but gives kEnd instead of waiting when the next byte is
+    // not yet at hand. The keyboard only has whole typed lines, so asking
+    // whether an LF follows a CR must not make the user type another line.
+    int peek_at_hand();
+    // Takes the byte peek() returned.
+    void take();
+
+    // Releases the source; a failed close raises runtime error 103.
+    virtual void close() {}
+
+  protected:
+    // Reads the next piece of input into `chunk`; an empty chunk means the
+    // end of the input. A failed read raises a runtime error.
+    virtual void fill(std::string& chunk) = 0;
+    // Whether fill() may block for the user.
+    virtual bool interactive() const { return false; }
+
+  private:
+    bool refill();
+
+    std::string buffer_;
+    std::size_t position_ = 0;
+    bool ended_ = false;
+};
+
+// A file opened by name. open() returns null when it cannot be opened for
+// reading for whatever reason (missing, no permission, a directory).
+class FileSource : public ParameterSource {
+  public:
+    static std::unique_ptr<FileSource> open(const std::string& name);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    void close() override;
+
+  protected:
+    void fill(std::string& chunk) override;
+
+  private:
+    explicit FileSource(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+// The keyboard: lines typed through the terminal's own line editing and echo,
+// one read_cooked() of the active console at a time.
+class KeyboardSource : public ParameterSource {
+  protected:
+    void fill(std::string& chunk) override;
+    bool interactive() const override { return true; }
+};
+
+// Bytes held in memory, handed out in one piece.
+class TextSource : public ParameterSource {
+  public:
+    explicit TextSource(std::string text) : text_(std::move(text)) {}
+
+  protected:
+    void fill(std::string& chunk) override;
+
+  private:
+    std::string text_;
+    bool given_ = false;
+};
+
+}  // namespace sim
