@@ -1,0 +1,344 @@
+// The renderer's output fed to a terminal emulator must leave the emulator's
+// screen exactly as the model: every glyph, its brightness and colours, and
+// the cursor.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "console/encoding.h"
+#include "console/renderer.h"
+#include "console/screen_model.h"
+#include "sim/texts.h"
+
+namespace {
+
+using console::Attribute;
+using console::Renderer;
+using console::ScreenModel;
+using console::TerminalEncoding;
+
+// What the terminal back end sends before drawing: autowrap off.
+constexpr std::string_view kStartup = "\x1b[?7l";
+
+struct VTermDeleter {
+    void operator()(VTerm* vt) const { vterm_free(vt); }
+};
+
+class Emulator {
+  public:
+    Emulator(int columns, int rows) : vt_(vterm_new(rows, columns)), rows_(rows) {
+        vterm_set_utf8(vt_.get(), 1);
+        screen_ = vterm_obtain_screen(vt_.get());
+        vterm_screen_reset(screen_, 1);
+        feed(kStartup);
+    }
+    void feed(std::string_view bytes) {
+        if (!bytes.empty()) {
+            vterm_input_write(vt_.get(), bytes.data(), bytes.size());
+        }
+    }
+    VTermScreenCell cell(int column, int row) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+        return cell;
+    }
+    // 1-based (column, row).
+    std::pair<int, int> cursor() const {
+        VTermPos pos{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
+        return {pos.col + 1, pos.row + 1};
+    }
+    int rows() const { return rows_; }
+
+  private:
+    std::unique_ptr<VTerm, VTermDeleter> vt_;
+    VTermScreen* screen_ = nullptr;
+    int rows_;
+};
+
+// The glyph a cell holding `byte` shows: control bytes are drawn as '?'.
+char32_t glyph(std::uint8_t byte) {
+    if (byte < 0x20 || byte == 0x7F) {
+        return U'?';
+    }
+    return console::cp852_to_unicode(byte);
+}
+
+int ansi_colour(int bgr) {
+    return ((bgr & 1) << 2) | (bgr & 2) | ((bgr & 4) >> 2);
+}
+
+// Compares the whole screen; returns a description of the first difference.
+std::string difference(const ScreenModel& model, const Emulator& emulator) {
+    for (int row = 1; row <= model.rows(); ++row) {
+        for (int column = 1; column <= model.columns(); ++column) {
+            const console::Cell& want = model.cell(column, row);
+            const VTermScreenCell got = emulator.cell(column, row);
+            const char32_t got_char = got.chars[0] == 0 ? U' ' : got.chars[0];
+            const auto where = [&] {
+                return "cell (" + std::to_string(column) + ", " + std::to_string(row) + ")";
+            };
+            if (got_char != glyph(want.ch)) {
+                return where() + ": shows U+" + std::to_string(got_char) + ", model byte " +
+                       std::to_string(want.ch);
+            }
+            if (got.width != 1) {
+                return where() + ": width " + std::to_string(got.width);
+            }
+            // The background shows on every cell.
+            const int bg = (want.attr >> 4) & 0x0F;
+            if (bg == 0) {
+                if (!VTERM_COLOR_IS_DEFAULT_BG(&got.bg)) {
+                    return where() + ": background not the default";
+                }
+            } else if (!VTERM_COLOR_IS_INDEXED(&got.bg) ||
+                       got.bg.indexed.idx != ansi_colour(bg & 7) + ((bg & 8) != 0 ? 8 : 0)) {
+                return where() + ": wrong background";
+            }
+            // Foreground and brightness show only on a glyph.
+            if (want.ch == ' ') {
+                continue;
+            }
+            if (static_cast<bool>(got.attrs.bold) != ((want.attr & 0x08) != 0)) {
+                return where() + ": brightness differs";
+            }
+            const int fg = want.attr & 0x07;
+            if (fg == 7) {
+                if (!VTERM_COLOR_IS_DEFAULT_FG(&got.fg)) {
+                    return where() + ": foreground not the default";
+                }
+            } else if (!VTERM_COLOR_IS_INDEXED(&got.fg) || got.fg.indexed.idx != ansi_colour(fg)) {
+                return where() + ": wrong foreground";
+            }
+        }
+    }
+    const auto [column, row] = emulator.cursor();
+    const int want_column = std::min(model.cursor_column(), model.columns());
+    if (column != want_column || row != model.cursor_row()) {
+        return "cursor at (" + std::to_string(column) + ", " + std::to_string(row) + "), model (" +
+               std::to_string(want_column) + ", " + std::to_string(model.cursor_row()) + ")";
+    }
+    return {};
+}
+
+std::string random_text(std::mt19937& rng, int columns) {
+    std::uniform_int_distribution<int> kind(0, 99);
+    std::uniform_int_distribution<int> length(0, columns + 20);
+    std::uniform_int_distribution<int> any_byte(0x20, 0xFF);
+    std::string text;
+    const int n = length(rng);
+    for (int i = 0; i < n; ++i) {
+        const int k = kind(rng);
+        if (k < 4) {
+            text += "\r\n";
+        } else if (k < 6) {
+            text += '\r';
+        } else if (k < 8) {
+            text += '\n';
+        } else if (k < 9) {
+            text += '\b';
+        } else if (k < 10) {
+            text += '\a';
+        } else if (k < 30) {
+            text += sim::texts::kShade;
+        } else if (k < 40) {
+            text += ' ';
+        } else {
+            text += static_cast<char>(any_byte(rng));
+        }
+    }
+    return text;
+}
+
+// One random console operation on the model.
+void random_operation(std::mt19937& rng, ScreenModel& model) {
+    std::uniform_int_distribution<int> op(0, 99);
+    std::uniform_int_distribution<int> column(0, model.columns() + 3);
+    std::uniform_int_distribution<int> row(0, model.rows() + 3);
+    const int k = op(rng);
+    if (k < 3) {
+        model.clear_screen();
+    } else if (k < 30) {
+        model.move_cursor(column(rng), row(rng));
+    } else if (k < 40) {
+        model.set_bright();
+    } else if (k < 50) {
+        model.set_normal();
+    } else if (k < 58) {
+        // A burst of line breaks from the bottom: the rows scroll.
+        model.move_cursor(1, model.rows());
+        model.write(std::string(
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(1, model.rows() + 2)(rng)),
+            '\n'));
+    } else if (k < 65) {
+        model.echo(random_text(rng, model.columns()));
+    } else {
+        model.write(random_text(rng, model.columns()));
+    }
+}
+
+struct Size {
+    int columns;
+    int rows;
+    Attribute initial;
+    int sequences;
+};
+
+void PrintTo(const Size& size, std::ostream* os) {
+    *os << size.columns << "x" << size.rows << " attribute " << int{size.initial};
+}
+
+class RandomSequences : public ::testing::TestWithParam<Size> {};
+
+TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
+    const Size size = GetParam();
+    std::mt19937 rng(20261220u + static_cast<unsigned>(size.columns * 100 + size.rows));
+    std::uniform_int_distribution<int> ops_per_sequence(1, 200);
+    std::uniform_int_distribution<int> ops_per_render(1, 5);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int sequence = 0; sequence < size.sequences; ++sequence) {
+        ScreenModel model(size.columns, size.rows, size.initial);
+        Emulator emulator(size.columns, size.rows);
+        Renderer renderer(TerminalEncoding::utf8());
+        emulator.feed(renderer.render(model));
+        ASSERT_EQ(difference(model, emulator), "") << "sequence " << sequence << " at start";
+        const int ops = ops_per_sequence(rng);
+        int done = 0;
+        while (done < ops) {
+            for (int n = ops_per_render(rng); n > 0 && done < ops; --n, ++done) {
+                random_operation(rng, model);
+            }
+            if (percent(rng) < 3) {
+                // The terminal was drawn on behind our back (a stop and a
+                // resume): after invalidate() the next render repaints.
+                emulator.feed("\x1b[31;1m\x1b[3;3Hjunk\x1b[44m\x1b[2J");
+                renderer.invalidate();
+            }
+            emulator.feed(renderer.render(model));
+            ASSERT_EQ(difference(model, emulator), "")
+                << "sequence " << sequence << " after op " << done;
+        }
+        // Nothing changed: nothing to send.
+        EXPECT_EQ(renderer.render(model), "") << "sequence " << sequence;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RandomSequences,
+                         ::testing::Values(Size{80, 25, 0x07, 300}, Size{40, 10, 0x07, 60},
+                                           Size{132, 43, 0x07, 30}, Size{1, 1, 0x07, 40},
+                                           Size{3, 2, 0x07, 60}, Size{80, 25, 0x1E, 30},
+                                           Size{20, 6, 0xF0, 30}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows) + "_attr" +
+                                    std::to_string(info.param.initial);
+                         });
+
+// A frame as the simulator draws it: a cleared screen, a bright centred
+// heading, numbered bars of shade glyphs.
+void draw_frame(ScreenModel& model, const std::string& figures, const int (&heights)[8]) {
+    model.clear_screen();
+    model.set_bright();
+    std::string heading(sim::texts::kFrameHeadingStart);
+    heading += figures;
+    heading += sim::texts::kFrameHeadingEnd;
+    model.write(std::string(heading.size() / 2 + 40 - heading.size(), ' ') + heading + "\r\n");
+    model.set_normal();
+    for (int a = 1; a <= 8; ++a) {
+        model.move_cursor(static_cast<std::uint8_t>(3 * a + 4), 22);
+        model.write(std::string(a < 10 ? " " : "") + std::to_string(a) + sim::texts::kShade);
+        for (int j = 1; j <= heights[a - 1]; ++j) {
+            model.move_cursor(static_cast<std::uint8_t>(3 * a + 4),
+                              static_cast<std::uint8_t>(22 - j));
+            model.write(sim::texts::kBarPiece);
+        }
+    }
+}
+
+TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
+    ScreenModel model(80, 25);
+    Emulator emulator(80, 25);
+    Renderer renderer(TerminalEncoding::utf8());
+    const int heights[8] = {20, 17, 12, 9, 5, 3, 1, 0};
+    draw_frame(model, "140, Max:1203, N:5710", heights);
+    const std::string first = renderer.render(model);
+    emulator.feed(first);
+    ASSERT_EQ(difference(model, emulator), "");
+
+    // The same frame again, as every generation redraws it from a cleared screen.
+    draw_frame(model, "140, Max:1203, N:5710", heights);
+    const std::string same = renderer.render(model);
+    EXPECT_EQ(same, "");
+
+    // Three digits differ: the generation's last one, and two of N.
+    draw_frame(model, "141, Max:1203, N:5752", heights);
+    const std::string next = renderer.render(model);
+    emulator.feed(next);
+    ASSERT_EQ(difference(model, emulator), "");
+    EXPECT_LT(next.size(), 64u) << testing::PrintToString(next);
+    RecordProperty("first_frame_bytes", static_cast<int>(first.size()));
+    RecordProperty("three_digit_frame_bytes", static_cast<int>(next.size()));
+    std::printf("first frame %zu bytes, three new digits %zu bytes\n", first.size(), next.size());
+}
+
+TEST(RendererCost, ScrollingSendsLineFeedsNotTheWholeScreen) {
+    ScreenModel model(80, 25);
+    Emulator emulator(80, 25);
+    Renderer renderer(TerminalEncoding::utf8());
+    for (int row = 1; row <= 25; ++row) {
+        model.write(std::string(70, static_cast<char>('A' + row)) + (row < 25 ? "\r\n" : ""));
+    }
+    emulator.feed(renderer.render(model));
+    model.write("\r\n\r\nab");
+    const std::string out = renderer.render(model);
+    emulator.feed(out);
+    ASSERT_EQ(difference(model, emulator), "");
+    EXPECT_LT(out.size(), 40u) << testing::PrintToString(out);
+}
+
+TEST(RendererCost, ClearedFullScreenIsErasedNotOverwritten) {
+    ScreenModel model(80, 25);
+    Emulator emulator(80, 25);
+    Renderer renderer(TerminalEncoding::utf8());
+    for (int row = 1; row <= 25; ++row) {
+        model.move_cursor(1, static_cast<std::uint8_t>(row));
+        model.write(std::string(80, '\xB1'));
+    }
+    emulator.feed(renderer.render(model));
+    model.clear_screen();
+    model.write(sim::texts::kEndHeading);
+    const std::string out = renderer.render(model);
+    emulator.feed(out);
+    ASSERT_EQ(difference(model, emulator), "");
+    EXPECT_LT(out.size(), 32u) << testing::PrintToString(out);
+}
+
+TEST(Renderer, FirstRenderAndRenderAfterInvalidateRepaintFromAResetTerminal) {
+    ScreenModel model(80, 25);
+    model.write("x");
+    Renderer renderer(TerminalEncoding::utf8());
+    const std::string first = renderer.render(model);
+    EXPECT_EQ(first.rfind("\x1b[0m\x1b[2J", 0), 0u) << testing::PrintToString(first);
+    renderer.invalidate();
+    EXPECT_EQ(renderer.render(model), first);
+}
+
+TEST(Renderer, LastCellOfTheLastRowIsDrawnWithoutScrolling) {
+    ScreenModel model(80, 25);
+    Emulator emulator(80, 25);
+    Renderer renderer(TerminalEncoding::utf8());
+    model.move_cursor(1, 1);
+    model.write("top");
+    model.move_cursor(80, 25);
+    model.write("\xB1");
+    emulator.feed(renderer.render(model));
+    ASSERT_EQ(difference(model, emulator), "");
+    EXPECT_EQ(emulator.cell(1, 1).chars[0], U't');
+}
+
+}  // namespace
