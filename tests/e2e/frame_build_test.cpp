@@ -1,0 +1,117 @@
+// popsim-frame: the starting distribution redrawn while T climbs, its own
+// heading and echo formats.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/helpers.h"
+
+namespace e2e {
+namespace {
+
+using namespace sim::texts;
+
+// Death rates with 5 decimals, birth rates with 4; a tie in the decimal text
+// rounds away from zero.
+TEST(FrameBuild, EchoesDeathRatesWithFiveDecimals) {
+    auto s = start_with_file(kPopsimFrame, "frame120.txt");
+    ScreenWriter w = parameter_screen_start("frame120.txt");
+    w.line_break();
+    w.write(text(kPopulationPrompt) + "120");
+    w.line_break();
+    w.line_break();
+    w.write(text(kGroupsPrompt) + "6");
+    w.line_break();
+    w.line_break();
+    w.write(text(kDeathRatesPrompt));
+    w.line_break();
+    w.write(" 0.05000 0.12500 0.03125 0.00015 0.50000");
+    w.line_break();
+    w.line_break();
+    w.write(text(kBirthRatesPrompt));
+    w.line_break();
+    w.write("  0.0500  0.2500  0.0313  0.0002  0.0000");
+    ASSERT_TRUE(shows(*s, w.rows()));
+    EXPECT_TRUE(s->stands_still(milliseconds(200)));
+}
+
+TEST(FrameBuild, GenerationRisesWhileTheBarsStay) {
+    auto s = start_with_file(kPopsimFrame, "frame120.txt");
+    ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);
+    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
+    s->pump(milliseconds(100));
+
+    s->type("xp");
+    ASSERT_TRUE(shows(*s, ref.frame(0)));
+    EXPECT_EQ(s->row(1), std::string(17, ' ') + text(kFrameHeadingStart) + "0, Max:120, N: 120)");
+    EXPECT_TRUE(s->stands_still(milliseconds(200)));
+    const Screen first = s->screen();
+
+    int last = 0;
+    for (int round = 0; round < 2; ++round) {
+        s->type("r");
+        s->pump(milliseconds(300));
+        s->type("p");
+        auto t = settled_frame(*s, ref);
+        ASSERT_TRUE(t);
+        // About one frame per 50 ms.
+        EXPECT_GE(*t, last + 3);
+        last = *t;
+        const Screen now = s->screen();
+        EXPECT_EQ(std::vector<std::string>(now.begin() + 1, now.end()),
+                  std::vector<std::string>(first.begin() + 1, first.end()));
+        EXPECT_TRUE(s->stands_still(milliseconds(150)));
+    }
+
+    s->press_esc();
+    s->type("k");
+    ASSERT_TRUE(shows(*s, end_screen(kReasonUserStop)));
+    s->type("k");
+    auto status = s->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+}
+
+struct HeadingCase {
+    const char* fixture;
+    const char* heading_end;  // after "(T:", by hand
+    std::string_view reason;
+};
+
+class FrameHeading : public testing::TestWithParam<HeadingCase> {};
+
+// N stands right-aligned in 4 characters, widening when it needs more; an
+// empty population ends the run at once.
+TEST_P(FrameHeading, ShowsTheCountsItsOwnWay) {
+    auto s = start_with_file(kPopsimFrame, GetParam().fixture);
+    ReferenceRun ref(parse_parameters(fixture(GetParam().fixture)), Build::kFrame);
+    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
+    s->pump(milliseconds(100));
+    const bool extinct = ref.population() == 0;
+    s->type(extinct ? "x" : "xp");
+    ASSERT_TRUE(shows(*s, ref.frame(0)));
+    const std::string heading = text(kFrameHeadingStart) + GetParam().heading_end;
+    EXPECT_EQ(s->row(1).substr(s->row(1).find(text(kFrameHeadingStart))), heading);
+    EXPECT_TRUE(s->stands_still(milliseconds(200)));
+    if (!extinct) {
+        s->press_esc();  // the pause's deciding key
+    }
+    s->type("k");
+    ASSERT_TRUE(shows(*s, end_screen(GetParam().reason)));
+    s->type("k");
+    auto status = s->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FrameHeading,
+    testing::Values(HeadingCase{"frame120.txt", "0, Max:120, N: 120)", kReasonUserStop},
+                    HeadingCase{"frame80.txt", "0, Max:80, N:  80)", kReasonUserStop},
+                    HeadingCase{"frame50000.txt", "0, Max:50000, N:50000)", kReasonUserStop},
+                    HeadingCase{"zero.txt", "0, Max:0, N:   0)", kReasonExtinction}),
+    [](const auto& info) {
+        std::string name = info.param.fixture;
+        return name.substr(0, name.find('.'));
+    });
+
+}  // namespace
+}  // namespace e2e

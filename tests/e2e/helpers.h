@@ -1,0 +1,120 @@
+// What the end-to-end tests share: starting a program with a parameter file,
+// and holding the terminal's screen against an expected one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sim/texts.h"
+#include "tests/e2e/pty_session.h"
+#include "tests/e2e/reference.h"
+
+namespace e2e {
+
+inline const std::string kPopsim = POPSIM_BINARY;
+inline const std::string kPopsimFrame = POPSIM_FRAME_BINARY;
+
+inline std::string text(std::string_view cp852) {
+    return utf8(cp852);
+}
+
+// The screen becomes `expected` within the timeout.
+inline testing::AssertionResult shows(PtySession& s, const Screen& expected,
+                                      milliseconds timeout = milliseconds(3000)) {
+    if (s.wait_for([&] { return s.screen() == expected; }, timeout)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the screen never became the expected one:\n"
+                                       << difference(expected, s.screen()) << "screen:\n"
+                                       << s.dump();
+}
+
+// Some row contains `needle` within the timeout.
+inline testing::AssertionResult shows_text(PtySession& s, const std::string& needle,
+                                           milliseconds timeout = milliseconds(3000)) {
+    auto found = [&] {
+        for (const auto& r : s.screen()) {
+            if (r.find(needle) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (s.wait_for(found, timeout)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "never showed \"" << needle << "\"; screen:\n"
+                                       << s.dump();
+}
+
+// The generation T of the frame heading on row 1, if a frame is shown.
+inline std::optional<int> shown_generation(const PtySession& s) {
+    const std::string r = s.row(1);
+    const std::string start = text(sim::texts::kFrameHeadingStart);
+    auto at = r.find(start);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    std::size_t i = at + start.size();
+    int t = 0;
+    bool digits = false;
+    while (i < r.size() && r[i] >= '0' && r[i] <= '9') {
+        t = t * 10 + (r[i] - '0');
+        ++i;
+        digits = true;
+    }
+    if (!digits || i >= r.size() || r[i] != ',') {
+        return std::nullopt;
+    }
+    return t;
+}
+
+// Waits until the shown frame is exactly the reference's frame of the
+// generation its heading names, and returns that generation.
+inline std::optional<int> settled_frame(PtySession& s, ReferenceRun& ref,
+                                        milliseconds timeout = milliseconds(3000)) {
+    std::optional<int> t;
+    bool ok = s.wait_for(
+        [&] {
+            t = shown_generation(s);
+            return t && ref.run_to(*t) && s.screen() == ref.frame(*t);
+        },
+        timeout);
+    if (!ok) {
+        ADD_FAILURE() << "no exact frame settled; screen:\n"
+                      << s.dump()
+                      << (t && ref.has_frame(*t)
+                              ? "difference:\n" + difference(ref.frame(*t), s.screen())
+                              : std::string("(no such generation)"));
+        return std::nullopt;
+    }
+    return t;
+}
+
+// Starts a program in a directory that holds the named fixture and gives it
+// that file name at its first prompt.
+inline std::unique_ptr<PtySession> start_with_file(const std::string& program,
+                                                   const std::string& fixture_name,
+                                                   LaunchOptions options = {}) {
+    options.files.emplace_back(fixture_name, fixture(fixture_name));
+    auto s = std::make_unique<PtySession>(program, options);
+    EXPECT_TRUE(shows_text(*s, text(sim::texts::kFileNamePrompt)));
+    s->type(fixture_name + "\r");
+    return s;
+}
+
+// The rows of the parameter screen above the prompts: its heading and the
+// file name as the line input echoed it.
+inline ScreenWriter parameter_screen_start(const std::string& typed_name) {
+    ScreenWriter w;
+    w.heading(text(sim::texts::kParametersHeading));
+    w.line_break();
+    w.write(text(sim::texts::kFileNamePrompt) + typed_name);
+    w.line_break();
+    return w;
+}
+
+}  // namespace e2e

@@ -1,0 +1,259 @@
+// The parameter screen: the echo of a file, values typed at the keyboard, and
+// the files the program refuses.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/e2e/helpers.h"
+
+namespace e2e {
+namespace {
+
+using namespace sim::texts;
+
+// Ten echoed rates fill a row of 80 columns; the break after the tenth and
+// the one after the loop leave an empty row before the next prompt.
+TEST(ParameterEcho, ElevenGroupsFillARowAndLeaveAnEmptyOne) {
+    auto s = start_with_file(kPopsim, "eleven.txt");
+    std::string tens_of_death, tens_of_birth;
+    for (int i = 0; i < 10; ++i) {
+        tens_of_death += "  0.1000";
+        tens_of_birth += "  0.2000";
+    }
+    const Screen expected = {
+        std::string(22, ' ') + text(kParametersHeading),
+        "",
+        text(kFileNamePrompt) + "eleven.txt",
+        "",
+        text(kPopulationPrompt) + "200",
+        "",
+        text(kGroupsPrompt) + "11",
+        "",
+        text(kDeathRatesPrompt),
+        tens_of_death,
+        "",
+        "",
+        text(kBirthRatesPrompt),
+        tens_of_birth,
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+    };
+    ASSERT_TRUE(shows(*s, expected));
+    EXPECT_TRUE(s->stands_still(milliseconds(200)));
+    for (int c = 23; c <= 58; ++c) {
+        EXPECT_TRUE(s->bright(c, 1)) << "heading column " << c;
+    }
+    EXPECT_FALSE(s->bright(1, 3));
+    EXPECT_FALSE(s->bright(5, 10));
+}
+
+// One group asks for no rates: each rate prompt is followed by the next step.
+TEST(ParameterEcho, OneGroupAsksForNoRates) {
+    auto s = start_with_file(kPopsim, "one_group.txt");
+    const Screen expected = {
+        std::string(22, ' ') + text(kParametersHeading),
+        "",
+        text(kFileNamePrompt) + "one_group.txt",
+        "",
+        text(kPopulationPrompt) + "50",
+        "",
+        text(kGroupsPrompt) + "1",
+        "",
+        text(kDeathRatesPrompt),
+        "",
+        "",
+        text(kBirthRatesPrompt),
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+    };
+    ASSERT_TRUE(shows(*s, expected));
+    EXPECT_TRUE(s->stands_still(milliseconds(200)));
+}
+
+// Every name that is not an openable file reads from the keyboard: the
+// terminal echoes what is typed and the program echoes nothing, and the run
+// starts without a key wait.
+class KeyboardInput : public testing::TestWithParam<const char*> {};
+
+TEST_P(KeyboardInput, TypedValuesAreEchoedOnlyByTheTerminal) {
+    const std::string name = GetParam();
+    PtySession s(kPopsim);
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
+    ASSERT_TRUE(s.wait_for_canonical(false));
+    s.type(name + "\r");
+
+    ScreenWriter w = parameter_screen_start(name);
+    auto type_value = [&](const std::string& value) {
+        // Typed only once the program reads a line through the terminal.
+        s.pump(milliseconds(20));
+        ASSERT_TRUE(s.wait_for_canonical(true)) << "no line read for " << value;
+        s.type(value + "\r");
+        w.write(value);
+        w.line_break();
+    };
+
+    w.line_break();
+    w.write(text(kPopulationPrompt));
+    ASSERT_TRUE(shows(s, w.rows()));
+    type_value("30");
+    w.line_break();
+    w.write(text(kGroupsPrompt));
+    ASSERT_TRUE(shows(s, w.rows()));
+    type_value("3");
+    w.line_break();
+    w.write(text(kDeathRatesPrompt));
+    w.line_break();
+    ASSERT_TRUE(shows(s, w.rows()));
+    type_value("0.5");
+    type_value("5E-1 comment");
+    w.line_break();
+    w.write(text(kBirthRatesPrompt));
+    w.line_break();
+    ASSERT_TRUE(shows(s, w.rows()));
+    type_value("0");
+    ASSERT_TRUE(shows(s, w.rows()));
+    EXPECT_EQ(s.screen(), w.rows());
+
+    // Nobody reproduces and nobody outlives group 3: the run dies out by
+    // itself, with no key typed after the last value.
+    type_value("0");
+    Parameters p;
+    p.population = 30;
+    p.groups = 3;
+    p.death = {0, 0.5, 0.5, 1};
+    p.birth = {0, 0, 0, 0};
+    ReferenceRun ref(p, Build::kSimulator);
+    ref.run_to_end();
+    ASSERT_EQ(ref.population(), 0u);
+    ASSERT_TRUE(shows(s, ref.frame(ref.generation())));
+    EXPECT_TRUE(s.stands_still(milliseconds(200)));
+    s.type("k");
+    ASSERT_TRUE(shows(s, end_screen(kReasonExtinction)));
+    s.type("k");
+    auto status = s.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, KeyboardInput, testing::Values("CON", "", "nincs.txt"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             return n == "CON"  ? std::string("Con")
+                                    : n.empty() ? std::string("Empty")
+                                                : std::string("MissingFile");
+                         });
+
+// A runtime-error report: "Runtime error N at $ADDR", the address again and
+// one per caller on lines of their own, then an empty line.
+testing::AssertionResult is_report(const std::string& out, int code) {
+    const std::regex form("Runtime error " + std::to_string(code) +
+                          " at \\$([0-9A-F]{8})\r\n  \\$\\1\r\n(  \\$[0-9A-F]{8}\r\n)*\r\n");
+    if (std::regex_match(out, form)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "not a report of error " << code << ": \"" << out << "\"";
+}
+
+struct Malformed {
+    const char* name;
+    const char* content;
+    int code;
+};
+
+class MalformedFile : public testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedFile, EndsWithItsErrorReportAfterTheTerminalIsRestored) {
+    LaunchOptions options;
+    options.stdout_to_file = true;
+    options.files.emplace_back("bad.txt", GetParam().content);
+    PtySession s(kPopsim, options);
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
+    s.type("bad.txt\r");
+    auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.dump();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, GetParam().code);
+    EXPECT_TRUE(is_report(s.stdout_text(), GetParam().code));
+    EXPECT_EQ(s.transcript().find("Runtime error"), std::string::npos);
+    EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()))
+        << describe(s.termios_before()) << "\n"
+        << describe(s.termios_now());
+    EXPECT_FALSE(s.alternate_screen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MalformedFile,
+    testing::Values(Malformed{"NegativePopulation", "-5\n3\n0.1\n0.1\n0\n0\n", 106},
+                    Malformed{"PopulationOver32Bits", "4294967296\n3\n0.1\n0.1\n0\n0\n", 106},
+                    Malformed{"DecimalComma", "120\n3\n0,25\n0.1\n0\n0\n", 106},
+                    Malformed{"LettersGluedToARate", "120\n3\n0.1\n0.25x\n0\n0\n", 106},
+                    Malformed{"RatesMissing", "120\n3\n", 106},
+                    Malformed{"RateTooLargeForADouble", "120\n3\n0.1\n1e400\n0\n0\n", 205}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Refused {
+    const char* name;
+    const char* content;
+    std::string_view message;
+    const char* value;
+};
+
+class RefusedValue : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedValue, EndsWith201NamingTheValueAndTheRange) {
+    LaunchOptions options;
+    options.stdout_to_file = true;
+    options.files.emplace_back("big.txt", GetParam().content);
+    PtySession s(kPopsim, options);
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
+    s.type("big.txt\r");
+    auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.dump();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 201);
+
+    const std::string out = s.stdout_text();
+    const std::string message = text(GetParam().message) + GetParam().value;
+    ASSERT_EQ(out.rfind(message, 0), 0u) << out;
+    auto report = out.find("Runtime error 201");
+    ASSERT_NE(report, std::string::npos) << out;
+    EXPECT_TRUE(is_report(out.substr(report), 201));
+
+    // Nothing of a frame was ever drawn.
+    EXPECT_EQ(s.transcript().find(text(kFrameHeadingStart)), std::string::npos);
+    EXPECT_EQ(s.transcript().find("▒"), std::string::npos);
+    EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedValue,
+    testing::Values(Refused{"Population70000", "70000\n3\n0.1\n0.1\n0\n0\n",
+                            sim::texts::kPopulationOutOfRange, "70000"},
+                    Refused{"NoGroups", "100\n0\n", sim::texts::kGroupsOutOfRange, "0"},
+                    Refused{"Groups300", "100\n300\n", sim::texts::kGroupsOutOfRange, "300"},
+                    Refused{"GroupsHex33", "100\n$33\n", sim::texts::kGroupsOutOfRange, "$33"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

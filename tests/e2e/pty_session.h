@@ -1,0 +1,114 @@
+// One run of a program on an 80x25 pseudo-terminal, drawn into a terminal
+// emulator, with a user's keyboard on the other side.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+
+using std::chrono::milliseconds;
+
+struct LaunchOptions {
+    // Files laid into the child's working directory before it starts: name, content.
+    std::vector<std::pair<std::string, std::string>> files;
+    // Standard output goes to a file in the working directory instead of the pty.
+    bool stdout_to_file = false;
+};
+
+struct ExitStatus {
+    bool exited = false;  // false: killed by a signal
+    int code = -1;        // exit status when exited
+    int signal = 0;       // the signal otherwise
+};
+
+class PtySession {
+  public:
+    PtySession(const std::string& program, LaunchOptions options = {});
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Bytes as a user types them.
+    void type(std::string_view bytes);
+    // Esc alone, followed by a pause long enough for it to count as a lone key.
+    void press_esc();
+
+    // Reads what the child writes until `predicate` holds or `timeout` passes.
+    bool wait_for(const std::function<bool()>& predicate,
+                  milliseconds timeout = milliseconds(3000));
+    // Reads what the child writes for `duration`.
+    void pump(milliseconds duration);
+    // True when the screen did not change at all for `duration`.
+    bool stands_still(milliseconds duration);
+    // Waits until the terminal is in canonical (line) mode or in raw mode.
+    bool wait_for_canonical(bool canonical, milliseconds timeout = milliseconds(3000));
+
+    // Row r (1-based) as UTF-8, trailing blanks removed.
+    std::string row(int r) const;
+    std::vector<std::string> screen() const;
+    // The screen, numbered rows, for failure messages.
+    std::string dump() const;
+    bool bold(int column, int row) const;
+    // Drawn bright: bold, or a bright palette colour.
+    bool bright(int column, int row) const;
+    bool alternate_screen() const { return altscreen_; }
+    bool cursor_visible() const { return cursor_visible_; }
+
+    // Waits for the child to end. Empty when it is still running at the timeout.
+    std::optional<ExitStatus> wait_exit(milliseconds timeout = milliseconds(3000));
+    bool running();
+    pid_t pid() const { return pid_; }
+    void send_signal(int signal);
+
+    // The terminal's settings as the child got them, and as they are now.
+    const termios& termios_before() const { return before_; }
+    termios termios_now() const;
+
+    // Everything the child wrote to the terminal.
+    const std::string& transcript() const { return transcript_; }
+    // The child's standard output, when it went to a file.
+    std::string stdout_text() const;
+    const std::string& directory() const { return directory_; }
+
+  private:
+    static void on_output(const char* bytes, std::size_t length, void* self);
+    bool read_once(int timeout_ms);
+    void reap();
+
+    std::string directory_;
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    std::optional<ExitStatus> status_;
+    termios before_{};
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    bool altscreen_ = false;
+    bool cursor_visible_ = true;
+    std::string transcript_;
+    unsigned long generation_ = 0;  // counts the reads that changed anything
+};
+
+// True when two terminal settings are the same in every field a program sets.
+bool same_termios(const termios& a, const termios& b);
+std::string describe(const termios& t);
+
+// The content of a fixture file from tests/e2e/fixtures.
+std::string fixture(const std::string& name);
+
+}  // namespace e2e

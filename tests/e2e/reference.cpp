@@ -1,0 +1,370 @@
+#include "tests/e2e/reference.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+#include "sim/texts.h"
+
+namespace e2e {
+namespace {
+
+// The code page 852 characters of the program's texts and its bars.
+char32_t from_cp852(unsigned char byte) {
+    if (byte < 0x80) {
+        return byte;
+    }
+    switch (byte) {
+        case 0x81:
+            return U'ü';
+        case 0x82:
+            return U'é';
+        case 0xA0:
+            return U'á';
+        case 0xA1:
+            return U'í';
+        case 0xA2:
+            return U'ó';
+        case 0xA3:
+            return U'ú';
+        case 0xB1:
+            return U'▒';
+        default:
+            break;
+    }
+    throw std::runtime_error("unexpected code page 852 byte " + std::to_string(byte));
+}
+
+std::string to_utf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t cp : text) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u32string from_utf8(std::string_view text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        char32_t cp = 0;
+        int extra = 0;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            extra = 2;
+        } else {
+            cp = b & 0x07;
+            extra = 3;
+        }
+        ++i;
+        for (int k = 0; k < extra && i < text.size(); ++k, ++i) {
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+        }
+        out += cp;
+    }
+    return out;
+}
+
+long double round_even(long double x) {
+    // The default rounding mode rounds ties to the even neighbour.
+    return std::nearbyintl(x);
+}
+
+}  // namespace
+
+std::string utf8(std::string_view cp852) {
+    std::u32string text;
+    for (char c : cp852) {
+        text += from_cp852(static_cast<unsigned char>(c));
+    }
+    return to_utf8(text);
+}
+
+Parameters parse_parameters(const std::string& file) {
+    std::vector<std::string> words;
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words_of_line(line);
+        std::string word;
+        if (words_of_line >> word) {
+            words.push_back(word);
+        }
+    }
+    Parameters p;
+    std::size_t next = 0;
+    auto take = [&]() -> std::string {
+        if (next >= words.size()) {
+            throw std::runtime_error("fixture lacks a value");
+        }
+        return words[next++];
+    };
+    p.population = static_cast<std::uint32_t>(std::stoul(take()));
+    p.groups = std::stoi(take());
+    p.death.assign(p.groups + 1, 0.0);
+    p.birth.assign(p.groups + 1, 0.0);
+    for (int i = 1; i < p.groups; ++i) {
+        p.death[i] = std::strtod(take().c_str(), nullptr);
+    }
+    for (int i = 1; i < p.groups; ++i) {
+        p.birth[i] = std::strtod(take().c_str(), nullptr);
+    }
+    p.death[p.groups] = 1;
+    p.birth[p.groups] = 0;
+    return p;
+}
+
+ScreenWriter::ScreenWriter() : grid_(25, std::u32string(80, U' ')) {}
+
+void ScreenWriter::move(int column, int row) {
+    column_ = column;
+    row_ = row;
+}
+
+void ScreenWriter::write(std::string_view text_utf8) {
+    for (char32_t cp : from_utf8(text_utf8)) {
+        if (cp == U'\r') {
+            column_ = 1;
+        } else if (cp == U'\n') {
+            ++row_;
+            if (row_ > 25) {
+                grid_.erase(grid_.begin());
+                grid_.push_back(std::u32string(80, U' '));
+                row_ = 25;
+            }
+        } else {
+            if (column_ >= 1 && column_ <= 80) {
+                grid_[row_ - 1][column_ - 1] = cp;
+            }
+            ++column_;
+        }
+    }
+}
+
+void ScreenWriter::line_break() {
+    write("\r\n");
+}
+
+void ScreenWriter::heading(std::string_view text_utf8) {
+    const std::size_t length = from_utf8(text_utf8).size();
+    const std::size_t field = length / 2 + 40;
+    move(1, 1);
+    write(std::string(field > length ? field - length : 0, ' '));
+    write(text_utf8);
+    line_break();
+}
+
+Screen ScreenWriter::rows() const {
+    Screen out;
+    for (const auto& r : grid_) {
+        std::string line = to_utf8(r);
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string number_text(long double value, int width, int decimals) {
+    const bool negative = value < 0;
+    long double magnitude = negative ? -value : value;
+    long double whole = std::floor(magnitude);
+    long double fraction = magnitude - whole + std::ldexp(1.0L, -52);
+    long double unit = std::pow(10.0L, decimals);
+    long double scaled = std::floor(fraction * unit + 0.5L);
+    if (scaled >= unit) {
+        whole += 1;
+        scaled -= unit;
+    }
+    std::string digits = std::to_string(static_cast<unsigned long long>(whole));
+    if (decimals > 0) {
+        std::string f = std::to_string(static_cast<unsigned long long>(scaled));
+        digits += "." + std::string(static_cast<std::size_t>(decimals) - f.size(), '0') + f;
+    }
+    if (negative) {
+        digits = "-" + digits;
+    }
+    if (static_cast<int>(digits.size()) < width) {
+        digits = std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits;
+    }
+    return digits;
+}
+
+std::string frame_heading(int t, const std::string& max, const std::string& n) {
+    return utf8(sim::texts::kFrameHeadingStart) + std::to_string(t) +
+           utf8(sim::texts::kFrameHeadingMax) + max + utf8(sim::texts::kFrameHeadingN) + n +
+           utf8(sim::texts::kFrameHeadingEnd);
+}
+
+Screen end_screen(std::string_view reason_cp852) {
+    ScreenWriter w;
+    w.heading(utf8(sim::texts::kEndHeading));
+    w.line_break();
+    w.write(utf8(reason_cp852));
+    w.line_break();
+    return w.rows();
+}
+
+std::string difference(const Screen& expected, const Screen& actual) {
+    std::ostringstream out;
+    for (std::size_t r = 0; r < std::max(expected.size(), actual.size()); ++r) {
+        std::string e = r < expected.size() ? expected[r] : "<none>";
+        std::string a = r < actual.size() ? actual[r] : "<none>";
+        if (e != a) {
+            out << "row " << r + 1 << "\n  expected |" << e << "|\n  actual   |" << a << "|\n";
+        }
+    }
+    return out.str();
+}
+
+ReferenceRun::ReferenceRun(const Parameters& p, Build build)
+    : p_(p), build_(build), ages_(50001, 0), per_group_(51, 0) {
+    population_ = p.population;
+    for (std::uint32_t i = 1; i <= population_; ++i) {
+        ages_[i] = 1;
+    }
+    per_group_[1] = static_cast<std::int32_t>(population_);
+    largest_ = static_cast<int>(population_);
+    generation_ = 0;
+    draw_frame();
+}
+
+double ReferenceRun::uniform() {
+    return static_cast<double>(rng_()) / 4294967296.0;
+}
+
+void ReferenceRun::compact() {
+    for (int a = 1; a <= p_.groups; ++a) {
+        per_group_[a] = 0;
+    }
+    std::uint32_t j = 0;
+    for (std::uint32_t i = 1; i <= population_; ++i) {
+        if (ages_[i] > 0) {
+            ++per_group_[ages_[i]];
+            ages_[++j] = ages_[i];
+        }
+    }
+    population_ = j;
+}
+
+void ReferenceRun::relieve() {
+    Screen shown = last_frame_;
+    std::u32string row = from_utf8(shown[10]);
+    row.resize(80, U' ');
+    std::u32string notice = from_utf8(utf8(sim::texts::kOverpopulationNotice));
+    row.replace(64, notice.size(), notice);
+    std::string text = to_utf8(row);
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    shown[10] = text;
+    notices_.push_back({generation_ - 1, shown});
+
+    for (std::uint32_t i = 1; i <= population_; ++i) {
+        if (ages_[i] > 0 && uniform() < 0.8) {
+            ages_[i] = 0;
+        }
+    }
+    compact();
+    sample_factor_ = static_cast<double>(static_cast<long double>(sample_factor_) * 0.2L);
+}
+
+void ReferenceRun::advance_generation() {
+    if (build_ == Build::kFrame) {
+        return;
+    }
+    std::int32_t births = 0;
+    const std::uint32_t bound = population_;
+    for (std::uint32_t i = 1; i <= bound; ++i) {
+        const int a = ages_[i];
+        if (uniform() < p_.death[a]) {
+            ages_[i] = 0;
+            continue;
+        }
+        if (uniform() < p_.birth[a]) {
+            ++births;
+        }
+        ages_[i] = static_cast<std::uint8_t>(a + 1);
+    }
+    compact();
+    while (population_ + static_cast<std::uint32_t>(births) >= 50000) {
+        relieve();
+        births = static_cast<std::int32_t>(round_even(births * 0.2L));
+    }
+    for (std::int32_t j = 1; j <= births; ++j) {
+        ages_[population_ + static_cast<std::uint32_t>(j)] = 1;
+    }
+    per_group_[1] = births;
+    population_ += static_cast<std::uint32_t>(births);
+    largest_ = std::max(largest_, static_cast<int>(population_));
+}
+
+void ReferenceRun::draw_frame() {
+    std::int32_t m = per_group_[1];
+    for (int a = 2; a <= p_.groups; ++a) {
+        m = std::max(m, per_group_[a]);
+    }
+    if (m > 0) {
+        bar_scale_ = static_cast<double>(20.0L / static_cast<long double>(m));
+    }
+    std::string n;
+    if (sample_factor_ > 1e-9) {
+        const int width = build_ == Build::kFrame ? 4 : 0;
+        n = number_text(static_cast<long double>(population_) / sample_factor_, width, 0);
+    } else {
+        n = utf8(sim::texts::kTooLarge);
+        too_large_ = true;
+    }
+    std::string max = build_ == Build::kFrame
+                          ? std::to_string(m)
+                          : number_text(static_cast<long double>(m) / sample_factor_, 0, 0);
+
+    ScreenWriter w;
+    w.heading(frame_heading(generation_, max, n));
+    const std::string shade = utf8(std::string(1, sim::texts::kShade));
+    for (int a = 1; a <= p_.groups; ++a) {
+        w.move(3 * a + 4, 22);
+        w.write((a < 10 ? " " : "") + std::to_string(a) + shade);
+        const long double h = round_even(static_cast<long double>(per_group_[a]) *
+                                         static_cast<long double>(bar_scale_));
+        for (int j = 1; j <= static_cast<int>(h); ++j) {
+            w.move(3 * a + 4, 22 - j);
+            w.write(shade + shade);
+        }
+    }
+    last_frame_ = w.rows();
+    frames_[generation_] = last_frame_;
+}
+
+bool ReferenceRun::run_to(int t) {
+    while (generation_ < t && goes_on()) {
+        ++generation_;
+        advance_generation();
+        draw_frame();
+    }
+    return has_frame(t);
+}
+
+void ReferenceRun::run_to_end(int limit) {
+    while (goes_on() && generation_ < limit) {
+        run_to(generation_ + 1);
+    }
+}
+
+}  // namespace e2e

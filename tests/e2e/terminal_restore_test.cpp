@@ -1,0 +1,88 @@
+// However the program ends, the terminal is handed back as it was found:
+// the same line settings, the main screen, a visible cursor.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "tests/e2e/helpers.h"
+
+namespace e2e {
+namespace {
+
+void expect_terminal_given_back(const PtySession& s) {
+    EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()))
+        << "before: " << describe(s.termios_before()) << "\nafter:  " << describe(s.termios_now());
+    EXPECT_FALSE(s.alternate_screen());
+    EXPECT_TRUE(s.cursor_visible());
+}
+
+TEST(TerminalRestore, AfterAnOrdinaryEnd) {
+    auto s = start_with_file(kPopsim, "zero.txt");
+    ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kBirthRatesPrompt)));
+    s->pump(milliseconds(100));
+    s->type("x");
+    ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kFrameHeadingStart)));
+    s->type("k");
+    ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kReasonExtinction)));
+    s->type("k");
+    auto status = s->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+    expect_terminal_given_back(*s);
+}
+
+TEST(TerminalRestore, AfterARuntimeError) {
+    LaunchOptions options;
+    options.stdout_to_file = true;
+    options.files.emplace_back("bad.txt", "12x\n");
+    PtySession s(kPopsim, options);
+    ASSERT_TRUE(shows_text(s, utf8(sim::texts::kFileNamePrompt)));
+    s.type("bad.txt\r");
+    auto status = s.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 106);
+    expect_terminal_given_back(s);
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool while_reading_a_line;  // in the terminal's line mode rather than raw
+};
+
+class TerminalRestoreOnSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(TerminalRestoreOnSignal, EndsAndGivesTheTerminalBack) {
+    std::unique_ptr<PtySession> s;
+    if (GetParam().while_reading_a_line) {
+        s = std::make_unique<PtySession>(kPopsim);
+        ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kFileNamePrompt)));
+        s->type("CON\r");
+        ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kPopulationPrompt)));
+        ASSERT_TRUE(s->wait_for_canonical(true));
+    } else {
+        s = start_with_file(kPopsimFrame, "frame120.txt");
+        ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kBirthRatesPrompt)));
+        s->pump(milliseconds(100));
+        s->type("x");
+        ASSERT_TRUE(s->wait_for([&] { return shown_generation(*s).value_or(0) >= 3; }));
+    }
+    s->send_signal(GetParam().signal);
+    auto status = s->wait_exit();
+    ASSERT_TRUE(status) << "still running after the signal";
+    // Ended by the signal itself, or by an exit that says so.
+    EXPECT_TRUE((!status->exited && status->signal == GetParam().signal) ||
+                (status->exited && status->code == 128 + GetParam().signal))
+        << "exited=" << status->exited << " code=" << status->code << " signal=" << status->signal;
+    expect_terminal_given_back(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalRestoreOnSignal,
+                         testing::Values(SignalCase{"SigintDuringTheRun", SIGINT, false},
+                                         SignalCase{"SigtermDuringTheRun", SIGTERM, false},
+                                         SignalCase{"SigintWhileReadingALine", SIGINT, true},
+                                         SignalCase{"SigtermWhileReadingALine", SIGTERM, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
