@@ -1,0 +1,182 @@
+// The parameter reader fed arbitrary bytes, once as the named parameter file
+// and once as lines typed at the keyboard. Every input must end in a valid
+// starting population or in a runtime error with a known number; anything
+// else (a broken invariant, a stray exception, a crash) aborts.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "sim/edition.h"
+#include "sim/parameter_input.h"
+#include "sim/population.h"
+#include "sim/runtime_error.h"
+#include "sim/texts.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "parameter reader: %s\n", what);
+    std::abort();
+}
+
+void check(bool holds, const char* what) {
+    if (!holds) {
+        fail(what);
+    }
+}
+
+// A console that never blocks: the file name is given, every key is a blank,
+// typed input comes from a list of chunks and then ends, output is dropped.
+class FuzzConsole : public console::Console {
+  public:
+    std::string name;
+    std::deque<std::string> typed;
+
+    void clear_screen() override {}
+    void move_cursor(std::uint8_t, std::uint8_t) override {}
+    void set_bright() override {}
+    void set_normal() override {}
+    void write(std::string_view) override {}
+    bool key_waiting() override { return false; }
+    int read_key() override { return ' '; }
+    void sleep_ms(std::uint16_t) override {}
+    std::string read_line() override { return name; }
+    bool read_cooked(std::string& out) override {
+        out.clear();
+        if (!typed.empty()) {
+            out = std::move(typed.front());
+            typed.pop_front();
+        }
+        return true;
+    }
+};
+
+bool starts_with(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Whatever ended the read, nothing lies outside the tables or past the
+// groups that were read.
+void check_tables_untouched_beyond(int groups, int individuals) {
+    for (int g = groups + 1; g <= sim::MAX_GROUPS; ++g) {
+        check(sim::pop.death_rate[g] == 0 && sim::pop.birth_rate[g] == 0, "rate beyond the groups");
+        check(sim::pop.per_group[g] == 0, "count beyond the groups");
+    }
+    for (int i = individuals + 1; i <= sim::MAX_INDIVIDUALS; ++i) {
+        check(sim::pop.ages[i] == 0, "individual beyond the population");
+    }
+    check(sim::pop.death_rate[0] == 0 && sim::pop.birth_rate[0] == 0 && sim::pop.ages[0] == 0 &&
+              sim::pop.per_group[0] == 0,
+          "entry 0 of a table written");
+}
+
+void check_started() {
+    const sim::Population& p = sim::pop;
+    const int groups = p.groups;
+    check(p.population <= sim::MAX_INDIVIDUALS, "population above the table");
+    check(groups >= 1 && groups <= sim::MAX_GROUPS, "groups outside 1..50");
+    for (int g = 1; g < groups; ++g) {
+        check(std::isfinite(p.death_rate[g]) && std::isfinite(p.birth_rate[g]), "rate not finite");
+    }
+    check(p.death_rate[groups] == 1, "last death rate not 1");
+    check(p.birth_rate[groups] == 0, "last birth rate not 0");
+    for (int i = 1; i <= p.population; ++i) {
+        check(p.ages[i] == 1, "individual not in group 1");
+    }
+    check(p.per_group[1] == p.population, "group 1 count");
+    for (int g = 2; g <= groups; ++g) {
+        check(p.per_group[g] == 0, "later group not empty");
+    }
+    check(p.bar_scale == 1 && p.sample_factor == 1 && !p.too_large, "scales not reset");
+    check(p.generation == 0, "generation changed");
+    check_tables_untouched_beyond(groups, p.population);
+}
+
+void check_stopped(const sim::RuntimeError& error) {
+    const sim::Population& p = sim::pop;
+    switch (error.code) {
+        case sim::kInvalidNumericFormat:
+        case sim::kFloatingPointOverflow:
+            check(error.message.empty(), "plain error with a message");
+            break;
+        case sim::kValueOutOfRange:
+            if (starts_with(error.message, std::string(sim::texts::kPopulationOutOfRange))) {
+                check(p.population == 0 && p.groups == 0, "refused population stored");
+            } else if (starts_with(error.message, std::string(sim::texts::kGroupsOutOfRange))) {
+                check(p.groups == 0, "refused number of groups stored");
+            } else {
+                fail("value refused without its message");
+            }
+            break;
+        default:
+            fail("unexpected error number");
+    }
+    check(!error.addresses.empty(), "error without an address");
+    check(starts_with(sim::format_report(error),
+                      "Runtime error " + std::to_string(error.code) + " at $"),
+          "report");
+    check(p.groups <= sim::MAX_GROUPS, "groups above the tables");
+    // Rates are read only once the groups are known, and ages only written
+    // at the start of the run, which an error never reaches.
+    check_tables_untouched_beyond(p.groups, 0);
+}
+
+void read_once(FuzzConsole& screen) {
+    sim::reset_population();
+    console::set_active(screen);
+    try {
+        sim::read_parameters();
+    } catch (const sim::RuntimeError& error) {
+        check_stopped(error);
+        return;
+    }
+    check_started();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    // As a file, named by its path.
+    const int fd = memfd_create("parameters", MFD_CLOEXEC);
+    check(fd >= 0, "memfd_create");
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes.data() + written, size - written);
+        check(n > 0, "write to memfd");
+        written += static_cast<std::size_t>(n);
+    }
+    {
+        sim::Edition edition;
+        edition.death_rate_decimals = size % 2 == 0 ? 4 : 5;
+        sim::use_edition(edition);
+        FuzzConsole screen;
+        screen.name = "/proc/self/fd/" + std::to_string(fd);
+        read_once(screen);
+    }
+    ::close(fd);
+
+    // As typed lines: the terminal hands over one line per read.
+    {
+        FuzzConsole screen;
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            std::size_t end = bytes.find('\n', start);
+            end = end == std::string::npos ? bytes.size() : end + 1;
+            screen.typed.push_back(bytes.substr(start, end - start));
+            start = end;
+        }
+        read_once(screen);
+    }
+    return 0;
+}
