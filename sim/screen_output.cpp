@@ -45,7 +45,9 @@ void show_heading(std::string_view text, std::int16_t wait) {
     if (wait < 0) {
         screen.read_key();
     } else {
-        screen.sleep_ms(static_cast<std::uint16_t>(wait * 100));
+        // The pause is 16-bit: a wait beyond 655 would wrap to a short one,
+        // so it is held at the longest pause there is.
+        screen.sleep_ms(static_cast<std::uint16_t>(std::min(wait * 100, 0xFFFF)));
     }
     screen.clear_screen();
     screen.set_bright();

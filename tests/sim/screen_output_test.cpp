@@ -130,6 +130,11 @@ TEST_F(ScreenOutput, HeadingWaitsForAKeyOrPausesBeforeClearing) {
     ASSERT_EQ(screen.events.size(), 1u);
     EXPECT_EQ(screen.events[0].wait, Wait::kSleep);
     EXPECT_EQ(screen.events[0].ms, 300);
+
+    screen.events.clear();
+    sim::show_heading(sim::texts::kTitle, 1000);
+    ASSERT_EQ(screen.events.size(), 1u);
+    EXPECT_EQ(screen.events[0].ms, 65535) << "a long wait does not wrap to a short one";
 }
 
 struct HeightCase {
