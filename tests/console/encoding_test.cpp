@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <clocale>
+#include <cstdlib>
 
 #include <set>
 #include <string>
@@ -188,23 +189,41 @@ TEST(FromLocale, PlainCLocaleIsTakenAsUtf8) {
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-TEST(FromLocale, Latin2LocaleGoesThroughItsCharset) {
-    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
-    bool found = false;
-    for (const char* name :
-         {"hu_HU.ISO-8859-2", "hu_HU.iso88592", "hu_HU", "cs_CZ.ISO-8859-2", "pl_PL.ISO-8859-2"}) {
+// A Latin-2 locale: an installed one, or one compiled for the test when the
+// locale sources are there.
+bool enter_latin2_locale() {
+    for (const char* name : {"hu_HU.ISO-8859-2", "hu_HU.iso88592", "cs_CZ.ISO-8859-2"}) {
         if (std::setlocale(LC_CTYPE, name) != nullptr) {
-            found = true;
-            break;
+            return true;
         }
     }
-    if (!found) {
-        GTEST_SKIP() << "no Latin-2 locale installed; the charset is tested by name above";
+    const std::string dir = ::testing::TempDir() + "popsim_locales";
+    const std::string command = "mkdir -p '" + dir + "' && localedef -i hu_HU -f ISO-8859-2 '" +
+                                dir + "/hu_HU.ISO-8859-2' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return false;
+    }
+    setenv("LOCPATH", dir.c_str(), 1);
+    const bool entered = std::setlocale(LC_CTYPE, "hu_HU.ISO-8859-2") != nullptr;
+    unsetenv("LOCPATH");
+    return entered;
+}
+
+TEST(FromLocale, Latin2LocaleGoesThroughItsCharset) {
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    if (!enter_latin2_locale()) {
+        std::setlocale(LC_CTYPE, saved.c_str());
+        GTEST_SKIP() << "no Latin-2 locale here; the charset is tested by name above";
     }
     const TerminalEncoding encoding = TerminalEncoding::from_locale();
     std::setlocale(LC_CTYPE, saved.c_str());
     EXPECT_FALSE(encoding.is_utf8());
-    EXPECT_EQ(encoding.encode(std::uint8_t{0xA0}), "\xE1");
+    EXPECT_EQ(encoding.encode(sim::texts::kTitle),
+              "Demogr\xE1"
+              "fia");
+    char32_t ch = 0;
+    EXPECT_EQ(encoding.decode_one("\xFB", ch), 1u);
+    EXPECT_EQ(ch, U'ű');
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ std::string difference(const ScreenModel& model, const Emulator& emulator) {
                 return "cell (" + std::to_string(column) + ", " + std::to_string(row) + ")";
             };
             if (got_char != glyph(want.ch)) {
-                return where() + ": shows U+" + std::to_string(got_char) + ", model byte " +
+                return where() + ": shows " +
+                       testing::PrintToString(static_cast<unsigned>(got_char)) + ", model byte " +
                        std::to_string(want.ch);
             }
             if (got.width != 1) {
@@ -126,6 +127,22 @@ std::string difference(const ScreenModel& model, const Emulator& emulator) {
     return {};
 }
 
+// Both screens side by side, for a failure message.
+std::string screens(const ScreenModel& model, const Emulator& emulator) {
+    const TerminalEncoding utf8 = TerminalEncoding::utf8();
+    std::string text = "\nmodel | emulator\n";
+    for (int row = 1; row <= model.rows(); ++row) {
+        text += utf8.encode(model.row_text(row)) + " | ";
+        for (int column = 1; column <= model.columns(); ++column) {
+            const char32_t ch = emulator.cell(column, row).chars[0];
+            const auto byte = console::unicode_to_cp852(ch == 0 ? U' ' : ch);
+            text += utf8.encode(byte.value_or('?'));
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 std::string random_text(std::mt19937& rng, int columns) {
     std::uniform_int_distribution<int> kind(0, 99);
     std::uniform_int_distribution<int> length(0, columns + 20);
@@ -150,6 +167,23 @@ std::string random_text(std::mt19937& rng, int columns) {
             text += ' ';
         } else {
             text += static_cast<char>(any_byte(rng));
+        }
+    }
+    return text;
+}
+
+// What a terminal echoes of a typed line: characters, and CR LF for Enter.
+std::string typed_line(std::mt19937& rng, int columns) {
+    std::uniform_int_distribution<int> length(0, 2 * columns + 5);
+    std::uniform_int_distribution<int> any_byte(0x20, 0xFF);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::string text;
+    for (int n = length(rng); n > 0; --n) {
+        if (percent(rng) < 3) {
+            text += "\r\n";
+        } else {
+            const int byte = any_byte(rng);
+            text += static_cast<char>(byte == 0x7F ? 'x' : byte);
         }
     }
     return text;
@@ -213,6 +247,27 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
             for (int n = ops_per_render(rng); n > 0 && done < ops; --n, ++done) {
                 random_operation(rng, model);
             }
+            // Input the terminal echoes by itself, drawn in the current
+            // attribute, with autowrap as the terminal has it then. (Not with
+            // the cursor past the edge: the terminal's own cursor stands on
+            // the last column then, so its echo would not wrap first.)
+            if (percent(rng) < 5 && model.cursor_column() <= model.columns()) {
+                emulator.feed(renderer.render(model));
+                emulator.feed(renderer.rendition(model.attribute()));
+                const std::string typed = typed_line(rng, model.columns());
+                std::string echoed = "\x1b[?7h";
+                for (const char c : typed) {
+                    echoed += c == '\r' || c == '\n'
+                                  ? std::string(1, c)
+                                  : renderer.encoding().encode(static_cast<std::uint8_t>(c));
+                }
+                emulator.feed(echoed + "\x1b[?7l");
+                model.echo(typed);
+                renderer.assume_shown(model);
+                ASSERT_EQ(difference(model, emulator), "")
+                    << "sequence " << sequence << " after the terminal's echo of "
+                    << testing::PrintToString(typed) << screens(model, emulator);
+            }
             if (percent(rng) < 3) {
                 // The terminal was drawn on behind our back (a stop and a
                 // resume): after invalidate() the next render repaints.
@@ -221,7 +276,7 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
             }
             emulator.feed(renderer.render(model));
             ASSERT_EQ(difference(model, emulator), "")
-                << "sequence " << sequence << " after op " << done;
+                << "sequence " << sequence << " after op " << done << screens(model, emulator);
         }
         // Nothing changed: nothing to send.
         EXPECT_EQ(renderer.render(model), "") << "sequence " << sequence;
