@@ -38,9 +38,13 @@ void ScreenModel::move_cursor(int column, int row) {
     cursor_row_ = row;
 }
 
-void ScreenModel::set_bright() { attribute_ = static_cast<Attribute>(attribute_ | 0x08); }
+void ScreenModel::set_bright() {
+    attribute_ = static_cast<Attribute>(attribute_ | 0x08);
+}
 
-void ScreenModel::set_normal() { attribute_ = static_cast<Attribute>(attribute_ & 0x77); }
+void ScreenModel::set_normal() {
+    attribute_ = static_cast<Attribute>(attribute_ & 0x77);
+}
 
 void ScreenModel::line_feed() {
     if (cursor_row_ < rows_) {
@@ -80,13 +84,35 @@ void ScreenModel::write(std::string_view cp852) {
 }
 
 void ScreenModel::echo(std::string_view cp852) {
-    for (const char c : cp852) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 32 && cursor_column_ > columns_) {
+    constexpr int kTabWidth = 8;
+    const auto put = [this](char c) {
+        if (cursor_column_ > columns_) {
             cursor_column_ = 1;
             line_feed();
         }
         write(std::string_view(&c, 1));
+    };
+    for (const char c : cp852) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == '\n') {
+            // The terminal's output processing makes the echoed LF a CR LF.
+            cursor_column_ = 1;
+            line_feed();
+        } else if (byte == '\t') {
+            // To the next tab stop, never past the last column.
+            if (cursor_column_ < columns_) {
+                cursor_column_ =
+                    std::min(columns_, ((cursor_column_ - 1) / kTabWidth + 1) * kTabWidth + 1);
+            }
+        } else if (byte == '\r' || byte == '\b') {
+            write(std::string_view(&c, 1));
+        } else if (byte < 32 || byte == 0x7F) {
+            // Other control characters are echoed as ^X (DEL as ^?).
+            put('^');
+            put(static_cast<char>(byte ^ 0x40));
+        } else {
+            put(c);
+        }
     }
 }
 

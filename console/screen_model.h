@@ -44,7 +44,9 @@ public:
 
     // What a terminal shows when it echoes typed characters itself: like
     // write(), but a character typed past the last column wraps to the next
-    // row (scrolling at the bottom), as the terminal's own echo does.
+    // row (scrolling at the bottom), as the terminal's own echo does; LF goes
+    // to the start of the next row, TAB to the next tab stop (every 8
+    // columns), and other control characters show as ^X (DEL as ^?).
     void echo(std::string_view cp852);
 
     // Number of times the rows have scrolled up since construction; lets the

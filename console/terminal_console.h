@@ -12,7 +12,7 @@
 namespace console {
 
 class TerminalConsole : public Console {
-public:
+  public:
     // Opens the controlling terminal (/dev/tty, so standard output may be
     // redirected), enters raw mode and the alternate screen. Returns null with
     // `error` set when there is no terminal to draw on.
@@ -34,9 +34,12 @@ public:
     std::string read_line() override;
     bool read_cooked(std::string& out) override;
 
-private:
+  private:
     struct State;
     explicit TerminalConsole(std::unique_ptr<State> state);
+    friend std::unique_ptr<TerminalConsole> open_terminal_console_on(int fd, bool owns_fd,
+                                                                     TerminalEncoding encoding,
+                                                                     std::string& error);
     std::unique_ptr<State> state_;
 };
 
