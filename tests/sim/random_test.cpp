@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,31 @@ TEST(UniformRandom, FirstDrawsOfSeedZero) {
     sim::reset_random();
     EXPECT_EQ(sim::uniform_random(), 2357136044.0 / 4294967296.0);
     EXPECT_EQ(sim::uniform_random(), 2546248239.0 / 4294967296.0);
+}
+
+TEST(UpcomingDraws, ALookAheadTakesNothingAndConsumingFollowsTheStream) {
+    sim::reset_random();
+    ReferenceTwister reference(0);
+    const auto expected = [&reference] {
+        return static_cast<double>(reference.next()) / 4294967296.0;
+    };
+    // Looks of every size, mixed with single draws, across many refills.
+    int drawn = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int count = 1 + (round * 379) % sim::kMaxUpcomingDraws;
+        const double* const look = sim::upcoming_draws(count);
+        const double* const again = sim::upcoming_draws(count);
+        const int taken = std::max(0, count - round % 3);
+        std::vector<double> seen(look, look + count);
+        ASSERT_EQ(std::vector<double>(again, again + count), seen);
+        for (int k = 0; k < taken; ++k) {
+            ASSERT_EQ(seen[static_cast<std::size_t>(k)], expected()) << "draw " << drawn + k;
+        }
+        sim::consume_draws(taken);
+        drawn += taken;
+        ASSERT_EQ(sim::uniform_random(), expected()) << "draw " << drawn;
+        ++drawn;
+    }
 }
 
 TEST(UniformRandom, StaysInTheHalfOpenUnitInterval) {

@@ -1,0 +1,139 @@
+#include "sim/generation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "console/console.h"
+#include "sim/population.h"
+#include "sim/random.h"
+#include "sim/real.h"
+#include "sim/texts.h"
+
+namespace sim {
+
+namespace {
+
+// The chance that a thinning removes an individual.
+constexpr double kRemovalChance = 0.8;
+
+// Individuals decided per look at the coming draws; each takes at most two.
+constexpr int kWindow = kMaxUpcomingDraws / 2;
+
+}  // namespace
+
+void advance_generation() {
+    // Local copies of the rates: a store into the byte table may alias the
+    // record, and would otherwise force the rates to be reloaded.
+    double death[MAX_GROUPS + 1];
+    double birth[MAX_GROUPS + 1];
+    std::memcpy(death, pop.death_rate, sizeof death);
+    std::memcpy(birth, pop.birth_rate, sizeof birth);
+
+    std::int32_t births = 0;
+    // The bound is fixed here: the table is only marked during the pass.
+    const int held = pop.population;
+    std::uint8_t* const ages = pop.ages;
+    for (int first = 1; first <= held; first += kWindow) {
+        const int last = std::min(held, first + kWindow - 1);
+        // Each individual takes one draw for its death and, only if it
+        // survives, a second for a birth; which draw belongs to which
+        // individual depends on it. The coming draws are looked at in a
+        // window so that the decisions need no branch: a coin toss the
+        // processor cannot predict costs more than the draw itself.
+        const double* r = upcoming_draws(2 * (last - first + 1));
+        const double* const window = r;
+        int i = first;
+        // Two individuals at a time: where the second one's draws begin
+        // depends on whether the first survives, so both possible starts are
+        // decided at once and the right one picked afterwards.
+        for (; i < last; i += 2) {
+            const unsigned a0 = ages[i];
+            const unsigned a1 = ages[i + 1];
+            const unsigned s0 = !(r[0] < death[a0]);
+            const unsigned b0 = r[1] < birth[a0];
+            const unsigned s1_after_death = !(r[1] < death[a1]);
+            const unsigned b1_after_death = r[2] < birth[a1];
+            const unsigned s1_after_survival = !(r[2] < death[a1]);
+            const unsigned b1_after_survival = r[3] < birth[a1];
+            const unsigned m0 = 0u - s0;
+            const unsigned s1 = (s1_after_survival & m0) | (s1_after_death & ~m0);
+            const unsigned b1 = (b1_after_survival & m0) | (b1_after_death & ~m0);
+            births += static_cast<std::int32_t>((s0 & b0) + (s1 & b1));
+            r += 2 + s0 + s1;
+            // The next group for a survivor, 0 for the dead.
+            ages[i] = static_cast<std::uint8_t>((a0 + 1) & m0);
+            ages[i + 1] = static_cast<std::uint8_t>((a1 + 1) & (0u - s1));
+        }
+        if (i == last) {
+            const unsigned a = ages[i];
+            const unsigned s = !(r[0] < death[a]);
+            births += static_cast<std::int32_t>(s & (r[1] < birth[a]));
+            r += 1 + s;
+            ages[i] = static_cast<std::uint8_t>((a + 1) & (0u - s));
+        }
+        consume_draws(static_cast<int>(r - window));
+    }
+
+    compact_population();
+
+    // Thin until survivors and newborns fit the table; each thinning leaves a
+    // fifth, so the newborns are scaled by a fifth with it.
+    while (pop.population + births >= MAX_INDIVIDUALS) {
+        relieve_overpopulation();
+        births = births_after_thinning(births);
+    }
+
+    // Everyone left has moved up a group, so group 1 holds just the newborns,
+    // appended after the survivors.
+    const int first_newborn = pop.population + 1;
+    for (int j = 0; j < births; ++j) {
+        ages[first_newborn + j] = 1;
+    }
+    pop.per_group[1] = births;
+    pop.population = static_cast<std::uint16_t>(pop.population + births);
+}
+
+void compact_population() {
+    // Counted in a local table first: the byte table may alias anything, and a
+    // count kept in the record would be reloaded after every store. Slot 0
+    // counts the removed and is dropped.
+    std::int32_t counts[MAX_GROUPS + 1] = {};
+    std::uint8_t* const ages = pop.ages;
+    const int held = pop.population;
+    int kept = 0;
+    for (int i = 1; i <= held; ++i) {
+        // Without a branch: whether an entry was removed is a coin toss the
+        // processor cannot predict. The store lands at or before i, so it
+        // never overwrites an entry still to be read.
+        const std::uint8_t a = ages[i];
+        ++counts[a];
+        ages[kept + 1] = a;
+        kept += a != 0;
+    }
+    for (int a = 1; a <= pop.groups; ++a) {
+        pop.per_group[a] = counts[a];
+    }
+    pop.population = static_cast<std::uint16_t>(kept);
+}
+
+void relieve_overpopulation() {
+    console::Console& screen = console::active();
+    // Over the frame that is on the screen.
+    screen.move_cursor(65, 11);
+    screen.write(texts::kOverpopulationNotice);
+    screen.write(texts::kLineBreak);
+    screen.read_key();
+
+    std::uint8_t* const ages = pop.ages;
+    const int held = pop.population;
+    for (int i = 1; i <= held; ++i) {
+        if (ages[i] > 0 && uniform_random() < kRemovalChance) {
+            ages[i] = 0;
+        }
+    }
+    compact_population();
+    pop.sample_factor = one_fifth_of(pop.sample_factor);
+}
+
+}  // namespace sim
