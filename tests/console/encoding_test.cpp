@@ -155,6 +155,20 @@ TEST(Latin2Terminal, HungarianLettersAreSingleBytesAndTheShadeIsAQuestionMark) {
     EXPECT_EQ(latin2.encode(std::uint8_t{'A'}), "A");
 }
 
+TEST(Cp852Terminal, EveryDrawableByteGoesOutUnchanged) {
+    const TerminalEncoding cp852 = TerminalEncoding::for_charset("IBM852");
+    if (cp852.is_utf8()) {
+        GTEST_SKIP() << "no converter for code page 852 here";
+    }
+    for (int byte = 0x20; byte < 256; ++byte) {
+        if (byte != 0x7F) {
+            EXPECT_EQ(cp852.encode(static_cast<std::uint8_t>(byte)),
+                      std::string(1, static_cast<char>(byte)))
+                << "byte " << byte;
+        }
+    }
+}
+
 TEST(Latin2Terminal, TypedBytesDecodeOneByOne) {
     const TerminalEncoding latin2 = TerminalEncoding::for_charset("ISO-8859-2");
     char32_t ch = 0;
