@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "apps/editions.h"
+#include "apps/entry.h"
+
+int main() {
+    return apps::run_entry(apps::frame_edition());
+}

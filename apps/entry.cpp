@@ -1,0 +1,61 @@
+#include "apps/entry.h"
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/encoding.h"
+#include "console/terminal_console.h"
+#include "sim/run_control.h"
+#include "sim/runtime_error.h"
+
+namespace apps {
+
+namespace {
+
+void write_stdout(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace
+
+int run_entry(const sim::Edition& edition) {
+    // The terminal's character set comes from the locale.
+    std::setlocale(LC_CTYPE, "");
+
+    std::string error;
+    std::unique_ptr<console::TerminalConsole> terminal = console::TerminalConsole::open(error);
+    if (!terminal) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    console::set_active(*terminal);
+
+    try {
+        return sim::run_program(edition);
+    } catch (const sim::RuntimeError& failure) {
+        // The terminal is given back first, so that the report lands on the
+        // user's own screen and not on the alternate one that is about to vanish.
+        terminal.reset();
+        if (!failure.message.empty()) {
+            write_stdout(console::TerminalEncoding::from_locale().encode(failure.message));
+            write_stdout("\n");
+        }
+        write_stdout(sim::format_report(failure));
+        std::fflush(stdout);
+        return failure.code;
+    } catch (const std::exception& failure) {
+        terminal.reset();
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    } catch (...) {
+        terminal.reset();
+        std::fprintf(stderr, "unexpected failure\n");
+        return 1;
+    }
+}
+
+}  // namespace apps
