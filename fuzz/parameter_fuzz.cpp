@@ -21,6 +21,14 @@
 #include "sim/runtime_error.h"
 #include "sim/texts.h"
 
+// The checks over the whole tables would otherwise dominate the fuzzer's
+// time with comparisons that tell it nothing about the reader.
+#if defined(__clang__)
+#define NOT_TRACED __attribute__((no_sanitize("coverage")))
+#else
+#define NOT_TRACED
+#endif
+
 namespace {
 
 [[noreturn]] void fail(const char* what) {
@@ -66,20 +74,22 @@ bool starts_with(const std::string& text, std::string_view prefix) {
 
 // Whatever ended the read, nothing lies outside the tables or past the
 // groups that were read.
-void check_tables_untouched_beyond(int groups, int individuals) {
+NOT_TRACED void check_tables_untouched_beyond(int groups, int individuals) {
     for (int g = groups + 1; g <= sim::MAX_GROUPS; ++g) {
         check(sim::pop.death_rate[g] == 0 && sim::pop.birth_rate[g] == 0, "rate beyond the groups");
         check(sim::pop.per_group[g] == 0, "count beyond the groups");
     }
+    unsigned stray = 0;
     for (int i = individuals + 1; i <= sim::MAX_INDIVIDUALS; ++i) {
-        check(sim::pop.ages[i] == 0, "individual beyond the population");
+        stray |= sim::pop.ages[i];
     }
+    check(stray == 0, "individual beyond the population");
     check(sim::pop.death_rate[0] == 0 && sim::pop.birth_rate[0] == 0 && sim::pop.ages[0] == 0 &&
               sim::pop.per_group[0] == 0,
           "entry 0 of a table written");
 }
 
-void check_started() {
+NOT_TRACED void check_started() {
     const sim::Population& p = sim::pop;
     const int groups = p.groups;
     check(p.population <= sim::MAX_INDIVIDUALS, "population above the table");
@@ -89,9 +99,11 @@ void check_started() {
     }
     check(p.death_rate[groups] == 1, "last death rate not 1");
     check(p.birth_rate[groups] == 0, "last birth rate not 0");
+    unsigned not_one = 0;
     for (int i = 1; i <= p.population; ++i) {
-        check(p.ages[i] == 1, "individual not in group 1");
+        not_one |= p.ages[i] ^ 1u;
     }
+    check(not_one == 0, "individual not in group 1");
     check(p.per_group[1] == p.population, "group 1 count");
     for (int g = 2; g <= groups; ++g) {
         check(p.per_group[g] == 0, "later group not empty");

@@ -8,20 +8,58 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace sim {
 
 namespace {
 
-// Load base of the object holding `address`, or 0 when none is known.
-std::uintptr_t load_base(const void* address) {
-    Dl_info info{};
-    if (dladdr(address, &info) == 0) {
+// Where the program's own code lies in memory, found once: the load base
+// that reported addresses are taken relative to, and the extent of its
+// loaded segments, which tells the program's routines from the C library's.
+struct OwnImage {
+    std::uintptr_t base = 0;
+    std::uintptr_t low = 0;
+    std::uintptr_t high = 0;
+};
+
+int find_segments(dl_phdr_info* info, std::size_t, void* data) {
+    auto* image = static_cast<OwnImage*>(data);
+    std::uintptr_t low = UINTPTR_MAX;
+    std::uintptr_t high = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const auto& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) {
+            continue;
+        }
+        const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        low = std::min(low, start);
+        high = std::max(high, start + segment.p_memsz);
+    }
+    const auto here = reinterpret_cast<std::uintptr_t>(&find_segments);
+    if (here < low || here >= high) {
         return 0;
     }
-    return reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    image->low = low;
+    image->high = high;
+    return 1;
+}
+
+const OwnImage& own_image() {
+    static const OwnImage image = [] {
+        OwnImage found;
+        dl_iterate_phdr(find_segments, &found);
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&find_segments), &info) != 0) {
+            found.base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+        }
+        return found;
+    }();
+    return image;
 }
 
 std::string hex8(std::uintptr_t address) {
@@ -45,13 +83,13 @@ void raise_runtime_error(int code, std::string message) {
     // program's own routines are listed, as offsets from where the program
     // was loaded, so that the same failure reports the same addresses on
     // every run; the C library's start-up frames would not.
-    const std::uintptr_t own_base = load_base(frames[0]);
+    const OwnImage& own = own_image();
     for (int i = 1; i < count; ++i) {
-        if (load_base(frames[i]) != own_base) {
+        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
+        if (address < own.low || address >= own.high) {
             continue;
         }
-        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
-        error.addresses.push_back((address - own_base) & 0xFFFFFFFFu);
+        error.addresses.push_back((address - own.base) & 0xFFFFFFFFu);
     }
     throw error;
 }
