@@ -234,7 +234,7 @@ TerminalEncoding::TerminalEncoding(std::string charset) : charset_(std::move(cha
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<std::uint8_t>(byte);
         if (!drawable(b)) {
-            encoded_[byte] = "?";
+            encoded_[byte].assign(1, '?');
         } else if (b < 0x80 || cd == nullptr) {
             encoded_[byte] = to_utf8(kCp852[b]);
         } else {
