@@ -383,6 +383,15 @@ TEST(Renderer, FirstRenderAndRenderAfterInvalidateRepaintFromAResetTerminal) {
     EXPECT_EQ(renderer.render(model), first);
 }
 
+TEST(Renderer, DrawsInTheTerminalsCharset) {
+    ScreenModel model(10, 2);
+    model.write("\x8B\xB1");  // ő and the shade glyph, which Latin-2 lacks
+    Renderer renderer(TerminalEncoding::for_charset("ISO-8859-2"));
+    ASSERT_FALSE(renderer.encoding().is_utf8());
+    const std::string out = renderer.render(model);
+    EXPECT_NE(out.find("\xF5?"), std::string::npos) << testing::PrintToString(out);
+}
+
 TEST(Renderer, LastCellOfTheLastRowIsDrawnWithoutScrolling) {
     ScreenModel model(80, 25);
     Emulator emulator(80, 25);
