@@ -1,0 +1,535 @@
+// The terminal console driven on a pseudo-terminal: the test types on the
+// master side as a user would, and reads what the console draws into a
+// terminal emulator.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/terminal.h"
+#include "console/terminal_console.h"
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+std::string utf8(char32_t ch) {
+    std::string out;
+    if (ch < 0x80) {
+        out.push_back(static_cast<char>(ch));
+    } else if (ch < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    }
+    return out;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A pseudo-terminal with a user at the master side. What the program writes
+// is collected by a reader thread (so the program never blocks on a full
+// buffer) and drawn by a terminal emulator.
+class Pty {
+  public:
+    Pty() {
+        winsize size{};
+        size.ws_row = kRows;
+        size.ws_col = kColumns;
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+            ADD_FAILURE() << "openpty: " << std::strerror(errno);
+        }
+        before_ = settings();
+        vt_ = vterm_new(kRows, kColumns);
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Pty() {
+        stop_reading();
+        vterm_free(vt_);
+        close(master_);
+        close(slave_);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    int slave() const { return slave_; }
+    int master() const { return master_; }
+
+    void start_reading() {
+        running_ = true;
+        reader_ = std::thread([this] {
+            while (running_) {
+                pollfd fd{master_, POLLIN, 0};
+                if (poll(&fd, 1, 10) <= 0) {
+                    continue;
+                }
+                char bytes[4096];
+                const ssize_t count = read(master_, bytes, sizeof bytes);
+                if (count > 0) {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    output_.append(bytes, static_cast<std::size_t>(count));
+                }
+            }
+        });
+    }
+    void stop_reading() {
+        running_ = false;
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+    }
+
+    void type(std::string_view bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Waits until the console has had `bytes` delivered to it by the kernel.
+    void type_and_settle(std::string_view bytes) {
+        type(bytes);
+        std::this_thread::sleep_for(20ms);
+    }
+
+    termios settings() const {
+        termios t{};
+        tcgetattr(slave_, &t);
+        return t;
+    }
+    const termios& before() const { return before_; }
+
+    bool wait_for_canonical(bool canonical) {
+        for (int i = 0; i < 300; ++i) {
+            if (((settings().c_lflag & ICANON) != 0) == canonical) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // Everything written so far, fed to the emulator.
+    std::string transcript() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (fed_ < output_.size()) {
+            vterm_input_write(vt_, output_.data() + fed_, output_.size() - fed_);
+            fed_ = output_.size();
+        }
+        return output_;
+    }
+    // Row r (1-based) as UTF-8, trailing blanks removed.
+    std::string row(int r) {
+        transcript();
+        std::string text;
+        for (int c = 0; c < kColumns; ++c) {
+            VTermScreenCell cell{};
+            vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
+            text += cell.chars[0] == 0 ? " " : utf8(cell.chars[0]);
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+    bool wait_for(const std::function<bool(const std::string&)>& done) {
+        for (int i = 0; i < 300; ++i) {
+            if (done(transcript())) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    bool wait_for_row(int r, const std::string& text) {
+        for (int i = 0; i < 300; ++i) {
+            if (row(r) == text) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+  private:
+    int master_ = -1;
+    int slave_ = -1;
+    termios before_{};
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    std::thread reader_;
+    std::atomic<bool> running_{false};
+    std::mutex mutex_;
+    std::string output_;
+    std::size_t fed_ = 0;
+};
+
+std::unique_ptr<TerminalConsole> open_on(Pty& pty) {
+    std::string error;
+    auto console = open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error);
+    EXPECT_NE(console, nullptr) << error;
+    return console;
+}
+
+class TerminalConsoleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pty.start_reading();
+        console = open_on(pty);
+        ASSERT_NE(console, nullptr);
+    }
+    void TearDown() override { console.reset(); }
+
+    Pty pty;
+    std::unique_ptr<TerminalConsole> console;
+};
+
+TEST_F(TerminalConsoleTest, EntersRawModeKeepingSignalKeys) {
+    const termios raw = pty.settings();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+}
+
+TEST_F(TerminalConsoleTest, ArrowGivesZeroThenItsCodeWithTheCodeWaitingBetween) {
+    EXPECT_FALSE(console->key_waiting());
+    pty.type_and_settle("\x1b[A");
+    EXPECT_TRUE(console->key_waiting());
+    EXPECT_EQ(console->read_key(), 0);
+    EXPECT_TRUE(console->key_waiting());
+    EXPECT_EQ(console->read_key(), 72);
+    EXPECT_FALSE(console->key_waiting());
+}
+
+TEST_F(TerminalConsoleTest, LoneEscIsWaitingAndGives27AfterTheTimeout) {
+    pty.type_and_settle("\x1b");
+    EXPECT_TRUE(console->key_waiting());
+    EXPECT_EQ(console->read_key(), kEsc);
+    EXPECT_FALSE(console->key_waiting());
+    // Esc Esc: two keys.
+    pty.type_and_settle("\x1b\x1b");
+    EXPECT_EQ(console->read_key(), kEsc);
+    EXPECT_EQ(console->read_key(), kEsc);
+}
+
+TEST_F(TerminalConsoleTest, UnknownSequencesAreNoKeys) {
+    pty.type_and_settle("\x1b[I\x1b[?1;2c");
+    EXPECT_FALSE(console->key_waiting());
+    pty.type_and_settle("\x1b[99~z");
+    EXPECT_TRUE(console->key_waiting());
+    EXPECT_EQ(console->read_key(), 'z');
+}
+
+TEST_F(TerminalConsoleTest, Utf8CharacterIsOneKeyInCodePage852) {
+    pty.type_and_settle("\xc5\x91");  // o with double acute
+    EXPECT_EQ(console->read_key(), 0x8B);
+    EXPECT_FALSE(console->key_waiting());
+}
+
+TEST(TerminalConsoleTypeAhead, KeysTypedAheadArriveInOrderAcrossModeSwitches) {
+    Pty pty;
+    pty.start_reading();
+    // Typed while the terminal is still in its own line mode.
+    pty.type_and_settle("a");
+    auto console = open_on(pty);
+    ASSERT_NE(console, nullptr);
+    pty.type_and_settle(
+        "\x1b[B"
+        "12\r"
+        "b"
+        "\x1b[D");
+    EXPECT_EQ(console->read_key(), 'a');
+    EXPECT_EQ(console->read_key(), 0);
+    EXPECT_EQ(console->read_key(), 80);
+    std::string line;
+    ASSERT_TRUE(console->read_cooked(line));
+    EXPECT_EQ(line, "12\n");
+    EXPECT_EQ(console->read_key(), 'b');
+    EXPECT_EQ(console->read_key(), 0);
+    EXPECT_EQ(console->read_key(), 75);
+
+    // Typed during a line read through the terminal: what follows the line
+    // stays for the keys.
+    auto reading = std::async(std::launch::async, [&] {
+        std::string text;
+        EXPECT_TRUE(console->read_cooked(text));
+        return text;
+    });
+    ASSERT_TRUE(pty.wait_for_canonical(true));
+    pty.type("7\rq");
+    EXPECT_EQ(reading.get(), "7\n");
+    EXPECT_EQ(console->read_key(), 'q');
+}
+
+// Line input: chunks typed with a pause between them (so that an Esc at the
+// end of a chunk counts as the Esc key).
+struct LineCase {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::string result;  // the bytes read_line() returns
+    std::string shown;   // the row as the terminal shows it afterwards (UTF-8)
+    int next_row = 2;    // where the CR LF of Enter leads
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineInput : public TerminalConsoleTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineInput, EditsAndEchoesTheLine) {
+    const LineCase& c = GetParam();
+    console->write("Name:");
+    auto reading = std::async(std::launch::async, [&] { return console->read_line(); });
+    for (const std::string& chunk : c.chunks) {
+        pty.type(chunk);
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(reading.get(), c.result);
+    console->sleep_ms(0);
+    EXPECT_TRUE(pty.wait_for_row(1, "Name:" + c.shown)) << pty.row(1);
+    // Enter echoed CR LF: the cursor stands at the start of the next row.
+    console->write("x");
+    console->sleep_ms(0);
+    EXPECT_TRUE(pty.wait_for_row(c.next_row, "x")) << pty.row(c.next_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineInput,
+    ::testing::Values(
+        LineCase{"Plain", {"data.txt\r"}, "data.txt", "data.txt"},
+        LineCase{"BackspaceErasesTheLastCharacter",
+                 {"abx\x7f"
+                  "c\r"},
+                 "abc",
+                 "abc"},
+        LineCase{"CtrlHAlsoErases",
+                 {"abx\b"
+                  "c\r"},
+                 "abc",
+                 "abc"},
+        LineCase{"BackspaceOnAnEmptyLine",
+                 {"\x7f\x7f"
+                  "a\r"},
+                 "a",
+                 "a"},
+        LineCase{"EscErasesTheLine", {"wrong\x1b", "ok\r"}, "ok", "ok"},
+        LineCase{"KeysWithoutCharacterIgnored", {"a\x1b[Db\x1bOP\r"}, "ab", "ab"},
+        LineCase{"Utf8NameKeepsItsBytes", {"\xc5\x91r.txt\r"}, "\xc5\x91r.txt", "\xc5\x91r.txt"},
+        LineCase{
+            "CharacterOutsideCodePage852", {"\xe2\x82\xac.txt\r"}, "\xe2\x82\xac.txt", "?.txt"},
+        LineCase{"At most 254 characters",
+                 {std::string(300, 'n') + "\r"},
+                 std::string(254, 'n'),
+                 std::string(75, 'n'),
+                 5}),
+    [](const ::testing::TestParamInfo<LineCase>& info) {
+        std::string name = info.param.name;
+        std::erase(name, ' ');
+        return name;
+    });
+
+TEST_F(TerminalConsoleTest, LongLineWrapsAndBackspaceErasesAcrossTheWrap) {
+    console->write("Name:");
+    auto reading = std::async(std::launch::async, [&] { return console->read_line(); });
+    pty.type(std::string(76, 'w'));  // 75 on the first row, one on the next
+    pty.type(
+        "\x7f\x7f"
+        "e\r");
+    EXPECT_EQ(reading.get(), std::string(74, 'w') + "e");
+    console->sleep_ms(0);
+    EXPECT_TRUE(pty.wait_for_row(1, "Name:" + std::string(74, 'w') + "e")) << pty.row(1);
+    EXPECT_EQ(pty.row(2), "");
+}
+
+// A line read through the terminal's own editing, typed while it reads
+// (`ahead` false) or before (`ahead` true: the console already holds it).
+struct CookedCase {
+    const char* name;
+    bool ahead;
+    std::string typed;
+    std::string result;
+    std::string shown;
+};
+
+void PrintTo(const CookedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CookedRead : public TerminalConsoleTest, public ::testing::WithParamInterface<CookedCase> {};
+
+TEST_P(CookedRead, ReturnsTheEditedLineAndTheScreenShowsIt) {
+    const CookedCase& c = GetParam();
+    console->write("Value:");
+    if (c.ahead) {
+        pty.type_and_settle(c.typed);
+        ASSERT_TRUE(console->key_waiting());  // the console has taken the bytes
+    }
+    auto reading = std::async(std::launch::async, [&] {
+        std::string text;
+        EXPECT_TRUE(console->read_cooked(text));
+        return text;
+    });
+    if (!c.ahead) {
+        ASSERT_TRUE(pty.wait_for_canonical(true));
+        pty.type(c.typed);
+    }
+    EXPECT_EQ(reading.get(), c.result);
+    EXPECT_EQ(pty.settings().c_lflag & ICANON, 0u);  // raw again
+    console->sleep_ms(0);
+    EXPECT_TRUE(pty.wait_for_row(1, "Value:" + c.shown)) << pty.row(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CookedRead,
+    ::testing::Values(CookedCase{"Line", false, "42 x\r", "42 x\n", "42 x"},
+                      CookedCase{"TerminalErases", false,
+                                 "ab\x7f"
+                                 "c\r",
+                                 "ac\n", "ac"},
+                      CookedCase{"EndOfInput", false, "\x04", "", ""},
+                      CookedCase{"PartialLineAtCtrlD", false, "12\x04", "12", "12"},
+                      CookedCase{"TypedAheadLine", true, "42 x\r", "42 x\n", "42 x"},
+                      CookedCase{"TypedAheadErases", true,
+                                 "ab\x7f"
+                                 "c\r",
+                                 "ac\n", "ac"},
+                      CookedCase{"TypedAheadEndOfInput", true, "\x04", "", ""},
+                      CookedCase{"TypedAheadAccented", true, "\xc3\xa1\r", "\xc3\xa1\n",
+                                 "\xc3\xa1"}),
+    [](const ::testing::TestParamInfo<CookedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalConsoleTest, TypedAheadStartJoinsTheLineTypedAfterIt) {
+    pty.type_and_settle("4");
+    ASSERT_TRUE(console->key_waiting());
+    auto reading = std::async(std::launch::async, [&] {
+        std::string text;
+        EXPECT_TRUE(console->read_cooked(text));
+        return text;
+    });
+    ASSERT_TRUE(pty.wait_for_canonical(true));
+    pty.type("2\r");
+    EXPECT_EQ(reading.get(), "42\n");
+    console->sleep_ms(0);
+    EXPECT_TRUE(pty.wait_for_row(1, "42"));
+}
+
+TEST_F(TerminalConsoleTest, ScreenAgreesWithTheModelAfterAnEchoThatScrolled) {
+    console->write("top");
+    console->move_cursor(1, kRows);
+    console->write("Value:");
+    auto reading = std::async(std::launch::async, [&] {
+        std::string text;
+        EXPECT_TRUE(console->read_cooked(text));
+        return text;
+    });
+    ASSERT_TRUE(pty.wait_for_canonical(true));
+    pty.type("7\r");
+    EXPECT_EQ(reading.get(), "7\n");
+    console->write("next");
+    console->sleep_ms(0);
+    EXPECT_TRUE(pty.wait_for_row(kRows, "next")) << pty.row(kRows);
+    EXPECT_EQ(pty.row(kRows - 1), "Value:7");
+    EXPECT_EQ(pty.row(1), "");  // "top" scrolled away
+}
+
+TEST_F(TerminalConsoleTest, DrawsOnlyWhatChangedAndNotAtEveryPoll) {
+    console->write("frame");
+    console->sleep_ms(0);
+    ASSERT_TRUE(pty.wait_for_row(1, "frame"));
+    const std::size_t before = pty.transcript().size();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(console->key_waiting());
+        console->sleep_ms(1);
+    }
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(pty.transcript().size(), before);
+}
+
+TEST(TerminalConsoleRestore, SettingsAfterTheConsoleEqualThoseBefore) {
+    Pty pty;
+    pty.start_reading();
+    {
+        auto console = open_on(pty);
+        ASSERT_NE(console, nullptr);
+        console->write("hello");
+        pty.type_and_settle("x");
+        EXPECT_EQ(console->read_key(), 'x');
+        auto reading = std::async(std::launch::async, [&] {
+            std::string text;
+            EXPECT_TRUE(console->read_cooked(text));
+            return text;
+        });
+        ASSERT_TRUE(pty.wait_for_canonical(true));
+        pty.type("1\r");
+        EXPECT_EQ(reading.get(), "1\n");
+    }
+    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    // The user's screen is back, cursor shown, autowrap on.
+    const std::string leave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+    EXPECT_TRUE(pty.wait_for([&](const std::string& out) { return out.ends_with(leave); }));
+}
+
+TEST(TerminalConsoleRestore, SignalGivesTheTerminalBackThenEndsTheProgram) {
+    Pty pty;  // no reader thread: the child is forked from a single thread
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto console =
+            open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error);
+        if (console == nullptr) {
+            _exit(2);
+        }
+        console->write("running");
+        console->sleep_ms(0);
+        raise(SIGTERM);
+        _exit(3);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    pty.start_reading();
+    EXPECT_TRUE(pty.wait_for([](const std::string& out) {
+        return out.find("running") != std::string::npos && out.ends_with("\x1b[?1049l");
+    }));
+}
+
+TEST(TerminalConsoleRestore, ReportsNoTerminal) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string error;
+    EXPECT_EQ(open_terminal_console_on(fds[0], false, TerminalEncoding::utf8(), error), nullptr);
+    EXPECT_FALSE(error.empty());
+    close(fds[0]);
+    close(fds[1]);
+}
+
+}  // namespace
+}  // namespace console
