@@ -78,13 +78,22 @@ void raise_runtime_error(int code, std::string message) {
     RuntimeError error;
     error.code = code;
     error.message = std::move(message);
-    // frames[0] lies in this function. The rest are return addresses: the
-    // first where the error arose, then one per calling routine. Only the
-    // program's own routines are listed, as offsets from where the program
-    // was loaded, so that the same failure reports the same addresses on
-    // every run; the C library's start-up frames would not.
+    // The return addresses from here on: the first where the error arose,
+    // then one per calling routine. Whatever the unwinder lists before the
+    // return into our caller (this function, an interposed backtrace()) is
+    // left out. Only the program's own routines are listed, as offsets from
+    // where the program was loaded, so that the same failure reports the
+    // same addresses on every run; the C library's start-up frames would not.
+    const void* const arose = __builtin_return_address(0);
+    int first = 1;
+    for (int i = 0; i < count; ++i) {
+        if (frames[i] == arose) {
+            first = i;
+            break;
+        }
+    }
     const OwnImage& own = own_image();
-    for (int i = 1; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
         if (address < own.low || address >= own.high) {
             continue;
