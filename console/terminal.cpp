@@ -44,6 +44,7 @@ struct Shared {
 Shared g_shared;
 volatile sig_atomic_t g_active = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_continued = 0;  // counts the SIGCONTs handled
 
 struct SavedAction {
     int signal;
@@ -95,6 +96,25 @@ void on_ending_signal(int signal) {
     errno = saved_errno;
 }
 
+void take_over_again() {
+    // In the background the terminal belongs to someone else; it is taken
+    // over when the program is continued in the foreground.
+    if (g_active != 0 && tcgetpgrp(g_shared.fd) == getpgrp()) {
+        set_terminal(g_shared.fd, g_shared.current);
+        write_raw(g_shared.fd, g_shared.enter.data(), g_shared.enter.size());
+        g_resumed = 1;
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t ignored = ::write(g_shared.wake_write, &byte, 1);
+    }
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    g_continued = g_continued + 1;
+    take_over_again();
+    errno = saved_errno;
+}
+
 struct sigaction stop_action();
 
 void on_stop(int) {
@@ -105,22 +125,14 @@ void on_stop(int) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    const sig_atomic_t continued = g_continued;
     raise(SIGTSTP);  // stops here until continued
     const struct sigaction again = stop_action();
     sigaction(SIGTSTP, &again, nullptr);
-    errno = saved_errno;
-}
-
-void on_continue(int) {
-    const int saved_errno = errno;
-    // In the background the terminal belongs to someone else; it is taken
-    // over when the program is continued in the foreground.
-    if (g_active != 0 && tcgetpgrp(g_shared.fd) == getpgrp()) {
-        set_terminal(g_shared.fd, g_shared.current);
-        write_raw(g_shared.fd, g_shared.enter.data(), g_shared.enter.size());
-        g_resumed = 1;
-        const char byte = 0;
-        [[maybe_unused]] const ssize_t ignored = ::write(g_shared.wake_write, &byte, 1);
+    // A process group without a parent shell is not stopped (no one could
+    // continue it): then the program simply goes on.
+    if (g_continued == continued) {
+        take_over_again();
     }
     errno = saved_errno;
 }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -406,21 +407,23 @@ TEST_P(CookedRead, ReturnsTheEditedLineAndTheScreenShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CookedRead,
-    ::testing::Values(CookedCase{"Line", false, "42 x\r", "42 x\n", "42 x"},
-                      CookedCase{"TerminalErases", false,
-                                 "ab\x7f"
-                                 "c\r",
-                                 "ac\n", "ac"},
-                      CookedCase{"EndOfInput", false, "\x04", "", ""},
-                      CookedCase{"PartialLineAtCtrlD", false, "12\x04", "12", "12"},
-                      CookedCase{"TypedAheadLine", true, "42 x\r", "42 x\n", "42 x"},
-                      CookedCase{"TypedAheadErases", true,
-                                 "ab\x7f"
-                                 "c\r",
-                                 "ac\n", "ac"},
-                      CookedCase{"TypedAheadEndOfInput", true, "\x04", "", ""},
-                      CookedCase{"TypedAheadAccented", true, "\xc3\xa1\r", "\xc3\xa1\n",
-                                 "\xc3\xa1"}),
+    ::testing::Values(
+        CookedCase{"Line", false, "42 x\r", "42 x\n", "42 x"},
+        CookedCase{"TerminalErases", false,
+                   "ab\x7f"
+                   "c\r",
+                   "ac\n", "ac"},
+        CookedCase{"EndOfInput", false, "\x04", "", ""},
+        CookedCase{"PartialLineAtCtrlD", false, "12\x04", "12", "12"},
+        CookedCase{"TabAndControlCharacterEcho", false, "a\tb\x01\r", "a\tb\x01\n", "a b^A"},
+        CookedCase{"TypedAheadTabAndControlCharacter", true, "a\tb\x01\r", "a\tb\x01\n", "a b^A"},
+        CookedCase{"TypedAheadLine", true, "42 x\r", "42 x\n", "42 x"},
+        CookedCase{"TypedAheadErases", true,
+                   "ab\x7f"
+                   "c\r",
+                   "ac\n", "ac"},
+        CookedCase{"TypedAheadEndOfInput", true, "\x04", "", ""},
+        CookedCase{"TypedAheadAccented", true, "\xc3\xa1\r", "\xc3\xa1\n", "\xc3\xa1"}),
     [](const ::testing::TestParamInfo<CookedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TerminalConsoleTest, TypedAheadStartJoinsTheLineTypedAfterIt) {
@@ -519,6 +522,86 @@ TEST(TerminalConsoleRestore, SignalGivesTheTerminalBackThenEndsTheProgram) {
     EXPECT_TRUE(pty.wait_for([](const std::string& out) {
         return out.find("running") != std::string::npos && out.ends_with("\x1b[?1049l");
     }));
+}
+
+// Reads one byte from `fd`, waiting at most three seconds; 0 when none came.
+char read_byte(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    char byte = 0;
+    if (poll(&ready, 1, 3000) != 1 || read(fd, &byte, 1) != 1) {
+        return 0;
+    }
+    return byte;
+}
+
+// Ctrl-Z under job control: a session leader plays the shell, the console
+// runs in a child in its own foreground process group.
+TEST(TerminalConsoleRestore, CtrlZGivesTheTerminalBackAndTheResumeRepaints) {
+    Pty pty;
+    int report[2];  // shell to test: 'S' when the program stopped
+    int resume[2];  // test to shell: continue the program
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    const pid_t shell = fork();
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {
+        setsid();
+        ioctl(pty.slave(), TIOCSCTTY, 0);
+        const pid_t program = fork();
+        if (program == 0) {
+            setpgid(0, 0);
+            for (int i = 0; i < 2000 && tcgetpgrp(pty.slave()) != getpgrp(); ++i) {
+                usleep(1000);
+            }
+            std::string error;
+            auto console =
+                open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error);
+            if (console == nullptr) {
+                _exit(2);
+            }
+            console->write("hello");
+            const int key = console->read_key();
+            console.reset();
+            _exit(key);
+        }
+        setpgid(program, program);
+        tcsetpgrp(pty.slave(), program);
+        int status = 0;
+        waitpid(program, &status, WUNTRACED);
+        if (WIFSTOPPED(status)) {
+            [[maybe_unused]] const ssize_t sent = ::write(report[1], "S", 1);
+            if (read_byte(resume[0]) == 0) {
+                kill(program, SIGKILL);
+            }
+            kill(program, SIGCONT);
+            waitpid(program, &status, 0);
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 200);
+    }
+    pty.start_reading();
+    ASSERT_TRUE(pty.wait_for_row(1, "hello"));
+    ASSERT_TRUE(pty.wait_for_canonical(false));
+    pty.type("\x1a");
+    EXPECT_EQ(read_byte(report[0]), 'S');
+    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    EXPECT_TRUE(pty.wait_for([](const std::string& out) { return out.ends_with("\x1b[?1049l"); }));
+    const std::size_t stopped_at = pty.transcript().size();
+
+    ASSERT_EQ(::write(resume[1], "c", 1), 1);
+    EXPECT_TRUE(pty.wait_for_canonical(false));
+    EXPECT_TRUE(pty.wait_for([&](const std::string& out) {
+        return out.find("hello", stopped_at) != std::string::npos;
+    }));
+    EXPECT_EQ(pty.row(1), "hello");
+    pty.type("q");
+    int status = 0;
+    ASSERT_EQ(waitpid(shell, &status, 0), shell);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 'q');
+    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    for (const int fd : {report[0], report[1], resume[0], resume[1]}) {
+        close(fd);
+    }
 }
 
 TEST(TerminalConsoleRestore, ReportsNoTerminal) {
