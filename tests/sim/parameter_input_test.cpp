@@ -284,6 +284,13 @@ TEST_F(ParameterInput, NameDecidesTheEchoAndCaseCounts) {
     std::free(previous);
 }
 
+TEST_F(ParameterInput, FailedFileReadIs100) {
+    // This file opens for reading, but reading from its start fails.
+    screen.lines = {"/proc/self/mem"};
+    EXPECT_EQ(read(), 100);
+    EXPECT_EQ(sim::pop.population, 0);
+}
+
 TEST_F(ParameterInput, FailedKeyboardReadIs100) {
     screen.lines = {""};
     screen.fail_cooked = true;
