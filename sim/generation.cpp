@@ -23,12 +23,14 @@ constexpr int kWindow = kMaxUpcomingDraws / 2;
 }  // namespace
 
 void advance_generation() {
-    // Local copies of the rates: a store into the byte table may alias the
-    // record, and would otherwise force the rates to be reloaded.
-    double death[MAX_GROUPS + 1];
-    double birth[MAX_GROUPS + 1];
-    std::memcpy(death, pop.death_rate, sizeof death);
-    std::memcpy(birth, pop.birth_rate, sizeof birth);
+    // The rates as bounds on the generator's outputs, held locally: a store
+    // into the byte table may alias the record and would force reloads.
+    std::uint64_t death[MAX_GROUPS + 1];
+    std::uint64_t birth[MAX_GROUPS + 1];
+    for (int a = 0; a <= MAX_GROUPS; ++a) {
+        death[a] = output_bound(pop.death_rate[a]);
+        birth[a] = output_bound(pop.birth_rate[a]);
+    }
 
     std::int32_t births = 0;
     // The bound is fixed here: the table is only marked during the pass.
@@ -41,8 +43,8 @@ void advance_generation() {
         // individual depends on it. The coming draws are looked at in a
         // window so that the decisions need no branch: a coin toss the
         // processor cannot predict costs more than the draw itself.
-        const double* r = upcoming_draws(2 * (last - first + 1));
-        const double* const window = r;
+        const std::uint32_t* r = upcoming_outputs(2 * (last - first + 1));
+        const std::uint32_t* const window = r;
         int i = first;
         // Two individuals at a time: where the second one's draws begin
         // depends on whether the first survives, so both possible starts are

@@ -1,6 +1,5 @@
 #include "sim/random.h"
 
-#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -8,21 +7,21 @@ namespace sim {
 
 namespace {
 
-// Draws are made ahead in blocks and handed out in order, so that a loop can
-// look at the coming ones without a call per draw; the stream is the same.
+// Outputs are made ahead in blocks and handed out in order, so that a loop
+// can look at the coming ones without a call per draw; the stream is the same.
 constexpr int kCapacity = 2 * kMaxUpcomingDraws;
 
 std::mt19937 engine;
 // The seed goes in just before the first draw, so that a history can be
 // replayed from its start by clearing this flag.
 bool seeded = false;
-double made[kCapacity];
-int next = 0;  // the next draw to hand out
-int end = 0;   // one past the last draw made
+std::uint32_t made[kCapacity];
+int next = 0;  // the next output to hand out
+int end = 0;   // one past the last output made
 
-// Keeps the draws not yet handed out and makes new ones behind them until the
-// block is full.
-[[gnu::noinline]] void make_draws() {
+// Keeps the outputs not yet handed out and makes new ones behind them until
+// the block is full.
+[[gnu::noinline]] void make_outputs() {
     if (!seeded) {
         engine.seed(0);
         seeded = true;
@@ -34,8 +33,7 @@ int end = 0;   // one past the last draw made
     // A local copy of the generator lets its index live in a register.
     std::mt19937 local = engine;
     for (int k = left; k < kCapacity; ++k) {
-        // Exact: a 32-bit integer times a power of two fits a double.
-        made[k] = static_cast<double>(static_cast<std::uint32_t>(local())) * 0x1p-32;
+        made[k] = static_cast<std::uint32_t>(local());
     }
     engine = local;
 }
@@ -44,14 +42,15 @@ int end = 0;   // one past the last draw made
 
 double uniform_random() {
     if (next == end) [[unlikely]] {
-        make_draws();
+        make_outputs();
     }
-    return made[next++];
+    // Exact: a 32-bit integer times a power of two fits a double.
+    return static_cast<double>(made[next++]) * 0x1p-32;
 }
 
-const double* upcoming_draws(int count) {
+const std::uint32_t* upcoming_outputs(int count) {
     if (end - next < count) [[unlikely]] {
-        make_draws();
+        make_outputs();
     }
     return made + next;
 }

@@ -191,12 +191,12 @@ TEST(AdvanceGeneration, OneShortOfTheCapacityNeedsNoThinning) {
     pop.population = 25000;
     pop.groups = 3;
     pop.death_rate[1] = 0;
-    pop.birth_rate[1] = 1;
+    pop.birth_rate[1] = 0.5;
     pop.death_rate[3] = 1;
     sim::start_run();
     // The very last individual bears nobody: 25,000 + 24,999 fits.
     sim::reset_random();
-    scripted_random::source = [](long n) { return n == 49999 ? 1.0 : 0.5; };
+    scripted_random::source = [](long n) { return n == 49999 ? 0.75 : 0.25; };
     sim::advance_generation();
     EXPECT_TRUE(screen.events.empty());
     EXPECT_EQ(pop.population, 49999);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -81,30 +82,55 @@ TEST(UniformRandom, FirstDrawsOfSeedZero) {
     EXPECT_EQ(sim::uniform_random(), 2546248239.0 / 4294967296.0);
 }
 
-TEST(UpcomingDraws, ALookAheadTakesNothingAndConsumingFollowsTheStream) {
+TEST(UpcomingOutputs, ALookTakesNothingAndConsumingFollowsTheStream) {
     sim::reset_random();
     ReferenceTwister reference(0);
-    const auto expected = [&reference] {
-        return static_cast<double>(reference.next()) / 4294967296.0;
-    };
     // Looks of every size, mixed with single draws, across many refills.
     int drawn = 0;
     for (int round = 0; round < 200; ++round) {
         const int count = 1 + (round * 379) % sim::kMaxUpcomingDraws;
-        const double* const look = sim::upcoming_draws(count);
-        const double* const again = sim::upcoming_draws(count);
+        const std::uint32_t* const look = sim::upcoming_outputs(count);
+        const std::vector<std::uint32_t> seen(look, look + count);
+        const std::uint32_t* const again = sim::upcoming_outputs(count);
+        ASSERT_EQ(std::vector<std::uint32_t>(again, again + count), seen);
         const int taken = std::max(0, count - round % 3);
-        std::vector<double> seen(look, look + count);
-        ASSERT_EQ(std::vector<double>(again, again + count), seen);
         for (int k = 0; k < taken; ++k) {
-            ASSERT_EQ(seen[static_cast<std::size_t>(k)], expected()) << "draw " << drawn + k;
+            ASSERT_EQ(seen[static_cast<std::size_t>(k)], reference.next()) << "draw " << drawn + k;
         }
         sim::consume_draws(taken);
         drawn += taken;
-        ASSERT_EQ(sim::uniform_random(), expected()) << "draw " << drawn;
+        ASSERT_EQ(sim::uniform_random(), reference.next() / 4294967296.0) << "draw " << drawn;
         ++drawn;
     }
 }
+
+class OutputBound : public ::testing::TestWithParam<double> {};
+
+// Outputs on both sides of the bound, and at the ends of their range, decide
+// exactly as the draw they stand for.
+TEST_P(OutputBound, DecidesAsTheDrawWould) {
+    const double p = GetParam();
+    const std::uint64_t bound = sim::output_bound(p);
+    ASSERT_LE(bound, std::uint64_t{1} << 32);
+    std::vector<std::uint64_t> outputs = {0, 1, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (std::uint64_t near = bound > 2 ? bound - 2 : 0; near <= bound + 2; ++near) {
+        if (near <= 0xFFFFFFFFu) {
+            outputs.push_back(near);
+        }
+    }
+    for (const std::uint64_t u : outputs) {
+        const double draw = static_cast<double>(u) / 4294967296.0;
+        EXPECT_EQ(u < bound, draw < p) << "output " << u;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Probabilities, OutputBound,
+                         ::testing::Values(0.5, 0.8, 0.2, 0.05, 1.0 / 3, 0.999999999, 1.0, 1.5,
+                                           1e300, 0.0, -0.0, -0.25, 0x1p-32, 0x1p-33, 3 * 0x1p-33,
+                                           1 - 0x1p-53, 1 - 0x1p-32, 4.9e-324,
+                                           std::numeric_limits<double>::infinity(),
+                                           -std::numeric_limits<double>::infinity(),
+                                           std::numeric_limits<double>::quiet_NaN()));
 
 TEST(UniformRandom, StaysInTheHalfOpenUnitInterval) {
     sim::reset_random();

@@ -1,5 +1,6 @@
 #include "tests/sim/scripted_random.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "sim/random.h"
@@ -14,17 +15,21 @@ long draws = 0;
 namespace sim {
 
 namespace {
-std::vector<double> window;
+std::vector<std::uint32_t> window;
 }
 
 double uniform_random() {
     return scripted_random::source(scripted_random::draws++);
 }
 
-const double* upcoming_draws(int count) {
+// A scripted value v in [0, 1) stands for the output floor(v * 2^32); values
+// that are multiples of 2^-32 (such as 0.5 or 0.25) are decided exactly as
+// uniform_random() would decide them.
+const std::uint32_t* upcoming_outputs(int count) {
     window.clear();
     for (int k = 0; k < count; ++k) {
-        window.push_back(scripted_random::source(scripted_random::draws + k));
+        const double v = scripted_random::source(scripted_random::draws + k);
+        window.push_back(static_cast<std::uint32_t>(v * 0x1p32));
     }
     return window.data();
 }
