@@ -42,7 +42,7 @@ int run_entry(const sim::Edition& edition) {
         terminal.reset();
         if (!failure.message.empty()) {
             write_stdout(console::TerminalEncoding::from_locale().encode(failure.message));
-            write_stdout("\n");
+            write_stdout("\r\n");
         }
         write_stdout(sim::format_report(failure));
         std::fflush(stdout);

@@ -103,14 +103,19 @@ void raise_runtime_error(int code, std::string message) {
     throw error;
 }
 
+// The report keeps the program's own line break, CR LF, also when standard
+// output is a file.
+constexpr const char* kReportLineBreak = "\r\n";
+
 std::string format_report(const RuntimeError& error) {
     const std::uintptr_t at = error.addresses.empty() ? 0 : error.addresses.front();
-    std::string report = "Runtime error " + std::to_string(error.code) + " at $" + hex8(at) + "\n";
-    report += "  $" + hex8(at) + "\n";
+    std::string report =
+        "Runtime error " + std::to_string(error.code) + " at $" + hex8(at) + kReportLineBreak;
+    report += "  $" + hex8(at) + kReportLineBreak;
     for (std::size_t i = 1; i < error.addresses.size(); ++i) {
-        report += "  $" + hex8(error.addresses[i]) + "\n";
+        report += "  $" + hex8(error.addresses[i]) + kReportLineBreak;
     }
-    report += "\n";
+    report += kReportLineBreak;
     return report;
 }
 

@@ -64,20 +64,20 @@ TEST(RuntimeError, AddressesAreStableAndTellCallSitesApart) {
 TEST(RuntimeError, ReportFormat) {
     const sim::RuntimeError error{106, "ignored in the report", {0x1A2Bu, 0xFFFFFFFFu, 0x10u}};
     EXPECT_EQ(sim::format_report(error),
-              "Runtime error 106 at $00001A2B\n"
-              "  $00001A2B\n"
-              "  $FFFFFFFF\n"
-              "  $00000010\n"
-              "\n");
+              "Runtime error 106 at $00001A2B\r\n"
+              "  $00001A2B\r\n"
+              "  $FFFFFFFF\r\n"
+              "  $00000010\r\n"
+              "\r\n");
 }
 
 TEST(RuntimeError, ReportOfARealErrorHasTheShapeOfOne) {
     const std::string report = sim::format_report(caught(106));
     const std::regex shape(
-        "Runtime error 106 at \\$([0-9A-F]{8})\n"
-        "  \\$([0-9A-F]{8})\n"
-        "(  \\$[0-9A-F]{8}\n)+"
-        "\n");
+        "Runtime error 106 at \\$([0-9A-F]{8})\r\n"
+        "  \\$([0-9A-F]{8})\r\n"
+        "(  \\$[0-9A-F]{8}\r\n)+"
+        "\r\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(report, match, shape)) << report;
     EXPECT_EQ(match[1], match[2]);  // the error address is listed again first
