@@ -41,7 +41,8 @@ TEST(FrameBuild, GenerationRisesWhileTheBarsStay) {
 
     s->type("xp");
     ASSERT_TRUE(shows(*s, ref.frame(0)));
-    EXPECT_EQ(s->row(1), std::string(17, ' ') + text(kFrameHeadingStart) + "0, Max:120, N: 120)");
+    // 47 characters, so a field of 63.
+    EXPECT_EQ(s->row(1), std::string(16, ' ') + text(kFrameHeadingStart) + "0, Max:120, N: 120)");
     EXPECT_TRUE(s->stands_still(milliseconds(200)));
     const Screen first = s->screen();
 
@@ -75,6 +76,10 @@ struct HeadingCase {
     const char* heading_end;  // after "(T:", by hand
     std::string_view reason;
 };
+
+void PrintTo(const HeadingCase& c, std::ostream* os) {
+    *os << c.fixture;
+}
 
 class FrameHeading : public testing::TestWithParam<HeadingCase> {};
 

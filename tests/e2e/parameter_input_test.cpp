@@ -181,6 +181,10 @@ struct Malformed {
     int code;
 };
 
+void PrintTo(const Malformed& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MalformedFile : public testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedFile, EndsWithItsErrorReportAfterTheTerminalIsRestored) {
@@ -219,6 +223,10 @@ struct Refused {
     const char* value;
 };
 
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RefusedValue : public testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedValue, EndsWith201NamingTheValueAndTheRange) {
@@ -252,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                             sim::texts::kPopulationOutOfRange, "70000"},
                     Refused{"NoGroups", "100\n0\n", sim::texts::kGroupsOutOfRange, "0"},
                     Refused{"Groups300", "100\n300\n", sim::texts::kGroupsOutOfRange, "300"},
-                    Refused{"GroupsHex33", "100\n$33\n", sim::texts::kGroupsOutOfRange, "$33"}),
+                    Refused{"GroupsHex33", "100\n$33\n", sim::texts::kGroupsOutOfRange, "51"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -129,6 +129,10 @@ std::size_t characters(const std::string& utf8_text) {
     return n;
 }
 
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.fixture;
+}
+
 class PopsimEndsByItself : public testing::TestWithParam<EndCase> {};
 
 // A run that dies out stands on its last frame, then tells why.

@@ -22,6 +22,8 @@ TEST(TerminalRestore, AfterAnOrdinaryEnd) {
     s->pump(milliseconds(100));
     s->type("x");
     ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kFrameHeadingStart)));
+    // A key before the run's one key test would pause it instead.
+    ASSERT_TRUE(s->stands_still(milliseconds(200)));
     s->type("k");
     ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kReasonExtinction)));
     s->type("k");
@@ -49,6 +51,10 @@ struct SignalCase {
     int signal;
     bool while_reading_a_line;  // in the terminal's line mode rather than raw
 };
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TerminalRestoreOnSignal : public testing::TestWithParam<SignalCase> {};
 
