@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -142,16 +143,36 @@ void check_stopped(const sim::RuntimeError& error) {
     check_tables_untouched_beyond(p.groups, 0);
 }
 
-void read_once(FuzzConsole& screen) {
+// How one read ended: 0 for a started run, else the error's number and message.
+struct Outcome {
+    int code = 0;
+    std::string message;
+};
+
+Outcome read_once(FuzzConsole& screen) {
     sim::reset_population();
     console::set_active(screen);
     try {
         sim::read_parameters();
     } catch (const sim::RuntimeError& error) {
         check_stopped(error);
-        return;
+        return {error.code, error.message};
     }
     check_started();
+    return {};
+}
+
+// The record after the file was read, to hold the keyboard's result against.
+sim::Population from_file;
+
+NOT_TRACED bool same_state(const sim::Population& a, const sim::Population& b) {
+    return a.population == b.population && a.groups == b.groups &&
+           std::memcmp(a.ages, b.ages, sizeof a.ages) == 0 &&
+           std::memcmp(a.birth_rate, b.birth_rate, sizeof a.birth_rate) == 0 &&
+           std::memcmp(a.death_rate, b.death_rate, sizeof a.death_rate) == 0 &&
+           std::memcmp(a.per_group, b.per_group, sizeof a.per_group) == 0 &&
+           a.generation == b.generation && a.bar_scale == b.bar_scale &&
+           a.sample_factor == b.sample_factor && a.too_large == b.too_large;
 }
 
 }  // namespace
@@ -160,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     // As a file, named by its path.
+    Outcome file_outcome;
     const int fd = memfd_create("parameters", MFD_CLOEXEC);
     check(fd >= 0, "memfd_create");
     std::size_t written = 0;
@@ -174,11 +196,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sim::use_edition(edition);
         FuzzConsole screen;
         screen.name = "/proc/self/fd/" + std::to_string(fd);
-        read_once(screen);
+        file_outcome = read_once(screen);
     }
     ::close(fd);
+    from_file = sim::pop;
 
-    // As typed lines: the terminal hands over one line per read.
+    // As typed lines: the terminal hands over one line per read. The same
+    // bytes must give the same result whichever way they come.
     {
         FuzzConsole screen;
         std::size_t start = 0;
@@ -188,7 +212,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             screen.typed.push_back(bytes.substr(start, end - start));
             start = end;
         }
-        read_once(screen);
+        const Outcome typed_outcome = read_once(screen);
+        check(typed_outcome.code == file_outcome.code &&
+                  typed_outcome.message == file_outcome.message,
+              "typed input ends differently from the same file");
+        check(same_state(sim::pop, from_file),
+              "typed input leaves another state than the same file");
     }
     return 0;
 }
