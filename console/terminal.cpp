@@ -231,6 +231,9 @@ std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& er
     }
     if (g_active != 0) {
         error = "the terminal is already taken over";
+        if (owns_fd) {
+            close(fd);
+        }
         return nullptr;
     }
     WindowSize size;

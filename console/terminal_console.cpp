@@ -276,6 +276,7 @@ int TerminalConsole::read_key() {
         state_->pending_extended = -1;
         return code;
     }
+    state_->flush(false);
     State::Key key;
     if (!state_->next_key(key, false)) {
         // The terminal is gone: Esc ends whatever waits for the user.
@@ -321,6 +322,7 @@ std::string TerminalConsole::read_line() {
         }
         typed.pop_back();
     };
+    state_->flush(true);
     State::Key key;
     while (state_->next_key(key, true)) {
         const int code = key.decoded.code;
