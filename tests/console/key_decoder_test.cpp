@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace console {
@@ -121,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltEquals", kEsc + "=", false, 2, 0, 131},
         KeyCase{"AltComma", kEsc + ",", false, 2, 0, 51},
         KeyCase{"AltSlash", kEsc + "/", false, 2, 0, 53},
+        KeyCase{"AltCloseBracketAsOnThePc", kEsc + "]", false, 2, 0, 27},
         KeyCase{"AltEnter", kEsc + "\r", false, 2, 0, 28},
         KeyCase{"AltBackspace", kEsc + "\x7f", false, 2, 0, 14},
         // Alt+O and Alt+[ start sequences: only the timeout tells them.
@@ -143,6 +145,40 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"OverlongCsi", kEsc + "[" + std::string(40, '1'), false, 42, -1, 0},
         KeyCase{"Empty", "", true, 0, -1, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// The console loops over decode_key(): it must always make progress once no
+// more bytes will come, never consume past the input, and give every key a
+// code its callers can use.
+TEST(DecodeKeyProperties, AlwaysProgressesOnArbitraryBytes) {
+    std::mt19937 rng(12345);
+    // Bytes weighted towards the ones sequences are made of.
+    const std::string alphabet = std::string("\x1b\x1b\x1b[[[OO;;~$^@0123456789ABCDPQRSZa~") +
+                                 "\x7f\r\t\xc3\xa1\xe2\x82\xac\xff";
+    for (int round = 0; round < 20000; ++round) {
+        std::string input;
+        const int length = 1 + static_cast<int>(rng() % 12);
+        for (int i = 0; i < length; ++i) {
+            input.push_back(rng() % 4 == 0 ? static_cast<char>(rng() % 256)
+                                           : alphabet[rng() % alphabet.size()]);
+        }
+        for (const bool final : {false, true}) {
+            const DecodedKey key = decode_key(input, final);
+            ASSERT_LE(key.consumed, input.size());
+            if (final) {
+                ASSERT_GE(key.consumed, 1u);
+            }
+            if (key.consumed > 0) {
+                ASSERT_GE(key.code, -1);
+                ASSERT_LE(key.code, 255);
+                if (key.code == 0) {
+                    ASSERT_NE(key.extended, 0);
+                }
+            } else {
+                ASSERT_FALSE(final);
+            }
+        }
+    }
+}
 
 TEST(DecodeKeyEncoding, ReadsTheLocaleCharset) {
     // ISO-8859-2 0xF5 is o with double acute, code page 852 0x8B.
