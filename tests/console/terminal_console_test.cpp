@@ -75,7 +75,9 @@ class Pty {
     ~Pty() {
         stop_reading();
         vterm_free(vt_);
-        close(master_);
+        if (master_ >= 0) {
+            close(master_);
+        }
         close(slave_);
     }
     Pty(const Pty&) = delete;
@@ -106,6 +108,13 @@ class Pty {
         if (reader_.joinable()) {
             reader_.join();
         }
+    }
+
+    // The user's side goes away, as when a terminal window is closed.
+    void hang_up() {
+        stop_reading();
+        close(master_);
+        master_ = -1;
     }
 
     void type(std::string_view bytes) {
@@ -471,6 +480,19 @@ TEST_F(TerminalConsoleTest, DrawsOnlyWhatChangedAndNotAtEveryPoll) {
     }
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(pty.transcript().size(), before);
+}
+
+TEST_F(TerminalConsoleTest, HangUpFailsTheCookedReadAndEndsKeyWaitsWithEsc) {
+    auto reading = std::async(std::launch::async, [&] {
+        std::string text;
+        return console->read_cooked(text);
+    });
+    ASSERT_TRUE(pty.wait_for_canonical(true));
+    pty.hang_up();
+    EXPECT_FALSE(reading.get());
+    EXPECT_TRUE(console->key_waiting());
+    EXPECT_EQ(console->read_key(), kEsc);
+    EXPECT_EQ(console->read_line(), "");
 }
 
 TEST(TerminalConsoleRestore, SettingsAfterTheConsoleEqualThoseBefore) {
