@@ -90,6 +90,25 @@ TEST(ParameterEcho, OneGroupAsksForNoRates) {
     EXPECT_TRUE(s->stands_still(milliseconds(200)));
 }
 
+// The file name is edited as it is typed: Esc erases the whole line,
+// Backspace the last character.
+TEST(ParameterEcho, FileNameIsEditedBeforeEnter) {
+    LaunchOptions options;
+    options.files.emplace_back("one_group.txt", fixture("one_group.txt"));
+    PtySession s(kPopsim, options);
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
+    s.type("nincs.txt");
+    s.press_esc();
+    s.type("one_groupX");
+    s.type("\x7f");
+    s.type(".txt");
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt) + "one_group.txt"));
+    EXPECT_EQ(s.row(3), text(kFileNamePrompt) + "one_group.txt");
+    s.type("\r");
+    // The file was opened: its values are echoed.
+    ASSERT_TRUE(shows_text(s, text(kPopulationPrompt) + "50"));
+}
+
 // Every name that is not an openable file reads from the keyboard: the
 // terminal echoes what is typed and the program echoes nothing, and the run
 // starts without a key wait.

@@ -190,6 +190,80 @@ TEST(PopsimRun, EmptyFramesByHand) {
     EXPECT_FALSE(one.goes_on());
 }
 
+// Extinction is named before the user's stop: Esc on a run whose population
+// is 0 still ends with "Kihalás.".
+TEST(PopsimRun, EscapeOnAnEmptyPopulationStillReportsExtinction) {
+    auto s = start_with_file(kPopsim, "zero.txt");
+    ReferenceRun ref(parse_parameters(fixture("zero.txt")), Build::kSimulator);
+    ASSERT_TRUE(shows_text(*s, text(sim::texts::kBirthRatesPrompt)));
+    s->pump(milliseconds(100));
+    s->type("xp");
+    ASSERT_TRUE(shows(*s, ref.frame(0)));
+    EXPECT_TRUE(s->stands_still(milliseconds(200)));
+    s->press_esc();
+    EXPECT_TRUE(s->stands_still(milliseconds(200)));
+    s->type("k");
+    ASSERT_TRUE(shows(*s, end_screen(kReasonExtinction)));
+    s->type("k");
+    auto status = s->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+}
+
+// The height of group a's bar on the screen: rows of "▒▒" above its number.
+int bar_height(const PtySession& s, int group) {
+    int h = 0;
+    while (h < 20 && s.cell(3 * group + 4, 21 - h) == "▒" && s.cell(3 * group + 5, 21 - h) == "▒") {
+        ++h;
+    }
+    return h;
+}
+
+// Everyone survives and bears one newborn until group 3, so the counts grow
+// as (3,0,0), (3,3,0), (6,3,3), (9,6,3), (15,9,6), (24,15,9). A key and a
+// second one typed at once resume the run for exactly one generation.
+TEST(PopsimRun, StepsOneGenerationPerResumeAndRoundsBarsInExtendedPrecision) {
+    struct Step {
+        int max, n, h1, h2, h3;
+    };
+    const Step by_hand[] = {
+        {3, 3, 20, 0, 0},
+        {3, 6, 20, 20, 0},
+        {6, 12, 20, 10, 10},
+        {9, 18, 20, 13, 7},
+        {15, 30, 20, 12, 8},
+        // 15 x (20/24 as a double) lies just above 12.5: 13 rows, not 12.
+        {24, 48, 20, 13, 8},
+    };
+    auto s = start_with_file(kPopsim, "ties.txt");
+    ReferenceRun ref(parse_parameters(fixture("ties.txt")), Build::kSimulator);
+    ASSERT_TRUE(shows_text(*s, text(sim::texts::kBirthRatesPrompt)));
+    s->pump(milliseconds(100));
+    s->type("xp");
+    for (int t = 0; t <= 5; ++t) {
+        if (t > 0) {
+            s->type("rp");
+        }
+        ASSERT_TRUE(ref.run_to(t));
+        ASSERT_TRUE(shows(*s, ref.frame(t))) << "generation " << t;
+        EXPECT_TRUE(s->stands_still(milliseconds(150))) << "generation " << t;
+        const Step& e = by_hand[t];
+        ScreenWriter heading;
+        heading.heading(frame_heading(t, std::to_string(e.max), std::to_string(e.n)));
+        EXPECT_EQ(s->row(1), heading.rows()[0]);
+        EXPECT_EQ(bar_height(*s, 1), e.h1) << "generation " << t;
+        EXPECT_EQ(bar_height(*s, 2), e.h2) << "generation " << t;
+        EXPECT_EQ(bar_height(*s, 3), e.h3) << "generation " << t;
+    }
+    s->press_esc();
+    s->type("k");
+    ASSERT_TRUE(shows(*s, end_screen(kReasonUserStop)));
+    s->type("k");
+    auto status = s->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+}
+
 // Growth to the table's capacity: 13 thinnings, each announced over the frame
 // and waiting for a key, then "Túl nagy" and the end.
 TEST(PopsimRun, ThinsThirteenTimesThenStopsForOverpopulation) {

@@ -269,6 +269,19 @@ std::string PtySession::row(int r) const {
     return out;
 }
 
+std::string PtySession::cell(int column, int row) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+    if (c.chars[0] == 0 || c.chars[0] == static_cast<std::uint32_t>(-1)) {
+        return " ";
+    }
+    std::string out;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
+        append_utf8(out, c.chars[i]);
+    }
+    return out;
+}
+
 std::vector<std::string> PtySession::screen() const {
     std::vector<std::string> rows;
     for (int r = 1; r <= kRows; ++r) {

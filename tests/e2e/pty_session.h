@@ -61,6 +61,8 @@ class PtySession {
     // Row r (1-based) as UTF-8, trailing blanks removed.
     std::string row(int r) const;
     std::vector<std::string> screen() const;
+    // The character in one cell as UTF-8 (a blank for an empty cell).
+    std::string cell(int column, int row) const;
     // The screen, numbered rows, for failure messages.
     std::string dump() const;
     bool bold(int column, int row) const;

@@ -33,9 +33,10 @@ TEST(TerminalRestore, AfterAnOrdinaryEnd) {
     expect_terminal_given_back(*s);
 }
 
-TEST(TerminalRestore, AfterARuntimeError) {
+// With standard output on the terminal too, the report is written once the
+// terminal is back on its main screen, so it stays there to be read.
+TEST(TerminalRestore, AfterARuntimeErrorTheReportStaysOnTheMainScreen) {
     LaunchOptions options;
-    options.stdout_to_file = true;
     options.files.emplace_back("bad.txt", "12x\n");
     PtySession s(kPopsim, options);
     ASSERT_TRUE(shows_text(s, utf8(sim::texts::kFileNamePrompt)));
@@ -44,6 +45,8 @@ TEST(TerminalRestore, AfterARuntimeError) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->code, 106);
     expect_terminal_given_back(s);
+    EXPECT_EQ(s.row(1).rfind("Runtime error 106 at $", 0), 0u) << s.dump();
+    EXPECT_EQ(s.row(2).rfind("  $", 0), 0u) << s.dump();
 }
 
 struct SignalCase {
