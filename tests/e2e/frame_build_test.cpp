@@ -71,6 +71,37 @@ TEST(FrameBuild, GenerationRisesWhileTheBarsStay) {
     EXPECT_EQ(status->code, 0);
 }
 
+// Keys without a character deliver both their codes at once, so none of them
+// pauses the run; a typed character of the terminal's own charset does.
+TEST(FrameBuild, OnlyKeysWithACharacterPauseTheRun) {
+    auto s = start_with_file(kPopsimFrame, "frame120.txt");
+    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
+    s->pump(milliseconds(100));
+    s->type("x");
+    ASSERT_TRUE(s->wait_for([&] { return shown_generation(*s).has_value(); }));
+    const struct {
+        const char* name;
+        const char* bytes;
+    } keys[] = {{"up", "\x1b[A"},       {"F1", "\x1bOP"},      {"F5", "\x1b[15~"},
+                {"Home", "\x1b[H"},     {"Delete", "\x1b[3~"}, {"Alt+x", "\x1bx"},
+                {"PageDown", "\x1b[6~"}};
+    for (const auto& key : keys) {
+        const int before = shown_generation(*s).value_or(-1);
+        s->type(key.bytes);
+        s->pump(milliseconds(250));
+        EXPECT_GE(shown_generation(*s).value_or(-1), before + 3) << key.name << " paused the run";
+    }
+    s->type("\xc3\xa1");  // á
+    EXPECT_TRUE(s->stands_still(milliseconds(250)));
+    s->press_esc();
+    s->type("k");
+    ASSERT_TRUE(shows(*s, end_screen(kReasonUserStop)));
+    s->type("k");
+    auto status = s->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+}
+
 struct HeadingCase {
     const char* fixture;
     const char* heading_end;  // after "(T:", by hand
