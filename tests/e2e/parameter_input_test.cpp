@@ -284,3 +284,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Ctrl-D at the start of a line ends the keyboard source: the population
+// reads as 0 and so does the number of groups, which is refused.
+TEST(KeyboardEndOfInput, ReadsZerosAndRefusesNoGroups) {
+    LaunchOptions options;
+    options.stdout_to_file = true;
+    PtySession s(kPopsim, options);
+    ASSERT_TRUE(shows_text(s, text(sim::texts::kFileNamePrompt)));
+    s.type("\r");
+    ASSERT_TRUE(shows_text(s, text(sim::texts::kPopulationPrompt)));
+    ASSERT_TRUE(s.wait_for_canonical(true));
+    s.type("\x04");
+    auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.dump();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 201);
+    const std::string out = s.stdout_text();
+    EXPECT_EQ(out.rfind(text(sim::texts::kGroupsOutOfRange) + "0", 0), 0u) << out;
+    EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()));
+}
+
+}  // namespace
+}  // namespace e2e
