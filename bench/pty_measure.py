@@ -191,6 +191,10 @@ class Run:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
+    def cpu_ns(self):
+        with open("/proc/%d/schedstat" % self.pid) as f:
+            return int(f.read().split()[0])
+
     def start(self):
         self.wait_text("Fájlnév")
         self.type(self.fixture.encode() + b"\r")
@@ -228,9 +232,16 @@ def measure_running(run, seconds):
 
 
 def idle_cpu(run, seconds):
-    cpu0 = run.cpu()
+    """CPU seconds by utime+stime ticks, and the scheduler's nanosecond count."""
+    cpu0, ns0 = run.cpu(), run.cpu_ns()
     run.pump(seconds)
-    return run.cpu() - cpu0
+    return run.cpu() - cpu0, run.cpu_ns() - ns0
+
+
+def idle_row(program, what, figures, seconds):
+    ticks, ns = figures
+    return (program, what, "%.3f s in %.0f s (%d us on CPU)" % (ticks, seconds, ns // 1000), "0",
+            ticks * TICKS < 1)
 
 
 def main():
@@ -246,9 +257,8 @@ def main():
     run = Run(frame, "frame120.txt")
     try:
         run.start()
-        idle = idle_cpu(run, args.seconds)
-        rows.append(("popsim-frame", "CPU waiting for the first key", "%.3f s in %.0f s" % (idle, args.seconds),
-                     "0", idle * TICKS < 1))
+        rows.append(idle_row("popsim-frame", "CPU waiting for the first key", idle_cpu(run, args.seconds),
+                             args.seconds))
         run.type(b"x")
         run.pump(1.0)  # let the picture settle
         gens, sent, cpu, wall = measure_running(run, args.seconds)
@@ -258,9 +268,7 @@ def main():
         rows.append(("popsim-frame", "bytes per frame (steady)", "%.1f (%d frames)" % (per_frame, gens),
                      "<= 64", per_frame <= 64))
         rows.append(("popsim-frame", "frame period", "%.1f ms" % (1000 * wall / max(gens, 1)), "~50", True))
-        idle = idle_cpu(run, args.seconds)
-        rows.append(("popsim-frame", "CPU while paused", "%.3f s in %.0f s" % (idle, args.seconds), "0",
-                     idle * TICKS < 1))
+        rows.append(idle_row("popsim-frame", "CPU while paused", idle_cpu(run, args.seconds), args.seconds))
     finally:
         run.close()
 
@@ -280,19 +288,13 @@ def main():
         rows.append(("popsim 40k", "CPU share while running", "%.2f %%" % (100 * share), "< 2 %", share < 0.02))
         rows.append(("popsim 40k", "frame period", "%.1f ms" % (1000 * wall / max(gens, 1)), "~50", True))
         rows.append(("popsim 40k", "bytes per frame", "%.1f" % (sent / max(gens, 1)), "", True))
-        idle = idle_cpu(run, args.seconds)
-        rows.append(("popsim 40k", "CPU while paused", "%.3f s in %.0f s" % (idle, args.seconds), "0",
-                     idle * TICKS < 1))
+        rows.append(idle_row("popsim 40k", "CPU while paused", idle_cpu(run, args.seconds), args.seconds))
         run.type(b"\x1b")
         run.pump(0.3)  # the deciding Esc: the run ends, the last frame waits for a key
-        idle = idle_cpu(run, args.seconds)
-        rows.append(("popsim 40k", "CPU before the end screen", "%.3f s in %.0f s" % (idle, args.seconds), "0",
-                     idle * TICKS < 1))
+        rows.append(idle_row("popsim 40k", "CPU before the end screen", idle_cpu(run, args.seconds), args.seconds))
         run.type(b"k")
         run.wait_text("Ráunás.")
-        idle = idle_cpu(run, args.seconds)
-        rows.append(("popsim 40k", "CPU on the end screen", "%.3f s in %.0f s" % (idle, args.seconds), "0",
-                     idle * TICKS < 1))
+        rows.append(idle_row("popsim 40k", "CPU on the end screen", idle_cpu(run, args.seconds), args.seconds))
     finally:
         run.close()
 
