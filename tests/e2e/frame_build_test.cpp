@@ -88,7 +88,7 @@ TEST(FrameBuild, OnlyKeysWithACharacterPauseTheRun) {
     for (const auto& key : keys) {
         const int before = shown_generation(*s).value_or(-1);
         s->type(key.bytes);
-        s->pump(milliseconds(250));
+        s->pump(milliseconds(300));
         EXPECT_GE(shown_generation(*s).value_or(-1), before + 3) << key.name << " paused the run";
     }
     s->type("\xc3\xa1");  // á

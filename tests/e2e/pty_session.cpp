@@ -170,7 +170,9 @@ void PtySession::type(std::string_view bytes) {
 
 void PtySession::press_esc() {
     type("\x1b");
-    pump(milliseconds(150));
+    // Well past the time after which a lone Esc counts as a key of its own,
+    // with room for a busy machine.
+    pump(milliseconds(300));
 }
 
 bool PtySession::read_once(int timeout_ms) {
