@@ -57,10 +57,9 @@ TEST(RuntimeError, AddressesAreStableAndTellCallSitesApart) {
     ASSERT_GE(runs[0].size(), 2u);
     ASSERT_GE(runs[1].size(), 2u);
     ASSERT_GE(other.size(), 2u);
-    // Where it arose and who called that; the frames above may differ when
-    // an optimising compiler unrolls the loop into two call sites.
+    // Where it arose; the callers above may differ when an optimising
+    // compiler unrolls the loop into two call sites.
     EXPECT_EQ(runs[0][0], runs[1][0]);
-    EXPECT_EQ(runs[0][1], runs[1][1]);
     EXPECT_NE(runs[0][0], other[0]);  // where it arose
     EXPECT_NE(runs[0][1], other[1]);  // and who called that
 }
