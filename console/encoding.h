@@ -11,6 +11,9 @@ namespace console {
 char32_t cp852_to_unicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicode_to_cp852(char32_t ch);
 
+// The UTF-8 bytes of one character.
+std::string to_utf8(char32_t ch);
+
 // The character set the terminal speaks: UTF-8, or the locale's character set
 // through iconv. A plain C/POSIX locale is taken as UTF-8, since it cannot
 // show the program's texts at all.

@@ -33,21 +33,6 @@ using namespace std::chrono_literals;
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-std::string utf8(char32_t ch) {
-    std::string out;
-    if (ch < 0x80) {
-        out.push_back(static_cast<char>(ch));
-    } else if (ch < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-    return out;
-}
-
 bool same_settings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -159,7 +144,7 @@ class Pty {
         for (int c = 0; c < kColumns; ++c) {
             VTermScreenCell cell{};
             vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
-            text += cell.chars[0] == 0 ? " " : utf8(cell.chars[0]);
+            text += cell.chars[0] == 0 ? " " : to_utf8(cell.chars[0]);
         }
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
