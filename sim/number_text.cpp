@@ -1,7 +1,6 @@
 #include "sim/number_text.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace sim {
 
@@ -26,14 +25,6 @@ void increment_digits(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
-// Digits of a whole, non-negative extended value. Every such value is an
-// integer with a finite decimal expansion, which the C library prints exactly.
-std::string whole_digits(extended value) {
-    char buffer[5000];
-    std::snprintf(buffer, sizeof buffer, "%.0Lf", value);
-    return buffer;
-}
-
 }  // namespace
 
 std::string whole_text(std::int64_t value, int width) {
@@ -48,23 +39,10 @@ std::string fixed_text(extended value, int width, int decimals) {
         return right_aligned(std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf"), width);
     }
     const bool negative = value < 0;
-    const extended magnitude = std::fabs(value);
-    const extended whole = std::floor(magnitude);
-    // The nudge of 2^-52 makes a decimal tie that the binary value misses by a
-    // hair round away from zero, as the decimal reading suggests.
-    const extended fraction = (magnitude - whole) + 0x1p-52L;
-
-    // The fraction is at least 2^-52, so its lowest bit is no finer than
-    // 2^-115 and 120 decimals write it exactly.
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "%.120Lf", fraction);
-    // buffer is "0.ddd..." or, when the nudge reached one, "1.000...".
-    std::string integer = whole_digits(whole);
-    if (buffer[0] == '1') {
-        increment_digits(integer);
-    }
+    DecimalDigits exact = nudged_decimal_digits(value);
+    std::string integer = std::move(exact.whole);
     // Every decimal beyond the printed ones is zero.
-    std::string tail(buffer + 2);
+    std::string tail = std::move(exact.fraction);
     if (tail.size() < static_cast<std::size_t>(decimals) + 1) {
         tail.resize(static_cast<std::size_t>(decimals) + 1, '0');
     }

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -27,5 +30,21 @@ std::int32_t births_after_thinning(std::int32_t births);
 
 // count / sample_factor: the notional figure behind a count.
 extended notional(std::int64_t count, double sample_factor);
+
+// A decimal number already checked for its syntax (sign, digits, point,
+// exponent), read in extended precision and stored as a double; nothing when
+// it is too large for a double. Too small a value quietly becomes 0 or a
+// subnormal.
+std::optional<double> stored_decimal(std::string_view text);
+
+// The exact decimal digits of |value| for writing it: the whole part, and the
+// fractional part after it has been increased by 2^-52 (a carry from the
+// fraction is already in the whole part). `fraction` holds the digits after
+// the point; every digit beyond them is 0.
+struct DecimalDigits {
+    std::string whole;
+    std::string fraction;
+};
+DecimalDigits nudged_decimal_digits(extended value);
 
 }  // namespace sim

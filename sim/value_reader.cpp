@@ -1,9 +1,8 @@
 #include "sim/value_reader.h"
 
-#include <cfloat>
-#include <cmath>
-#include <cstdlib>
+#include <optional>
 
+#include "sim/real.h"
 #include "sim/runtime_error.h"
 
 namespace sim {
@@ -55,8 +54,8 @@ void skip_rest_of_line(ParameterSource& source) {
 }
 
 // Whether `text` is a real as written in the parameters. Checked here so that
-// strtold never sees what it would accept on its own (hexadecimal, "inf",
-// "nan", trailing text).
+// the conversion never sees what it would accept on its own (hexadecimal,
+// "inf", "nan", trailing text).
 bool is_real_syntax(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -200,18 +199,11 @@ double real_from_text(std::string_view text) {
     if (!is_real_syntax(text)) {
         malformed();
     }
-    // The text is validated and the numeric locale is never changed from
-    // "C", so strtold reads exactly the syntax above.
-    const std::string copy(text);
-    const long double value = std::strtold(copy.c_str(), nullptr);
-    // Values from here up round to infinity as a double (the midpoint rounds
-    // to even, which is infinity too).
-    const long double overflow =
-        std::ldexp(1.0L, DBL_MAX_EXP) - std::ldexp(1.0L, DBL_MAX_EXP - DBL_MANT_DIG - 1);
-    if (!(std::fabs(value) < overflow)) {
+    const std::optional<double> value = stored_decimal(text);
+    if (!value) {
         raise_runtime_error(kFloatingPointOverflow);
     }
-    return static_cast<double>(value);
+    return *value;
 }
 
 std::int64_t read_whole(ParameterSource& source, WholeKind kind) {
