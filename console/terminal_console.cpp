@@ -57,7 +57,9 @@ struct TerminalConsole::State {
     void flush(bool show_cursor);
     Fill fill(int timeout_ms, bool show_cursor);
     void drain();
-    bool next_key(Key& key, bool show_cursor);
+    DecodedKey decode_first(bool final, bool alt_allowed) const;
+    void take(std::size_t count);
+    bool next_key(Key& key, bool show_cursor, bool alt_allowed = true);
     bool key_pending();
     void echo_typed(std::string_view bytes);
 
@@ -65,6 +67,10 @@ struct TerminalConsole::State {
     ScreenModel model;
     Renderer renderer;
     std::string input;  // bytes from the terminal not yet taken as keys
+    // For each byte of `input`, whether a read began with it: a terminal
+    // sends Alt+key as Esc and the key in one write, while an Esc and a key
+    // pressed one after the other arrive apart.
+    std::string read_starts;
     int pending_extended = -1;
     bool cursor_shown = false;  // as the terminal shows it now
     bool hung_up = false;
@@ -124,6 +130,8 @@ TerminalConsole::State::Fill TerminalConsole::State::fill(int timeout_ms, bool s
     const ssize_t count = read(terminal->fd(), bytes, sizeof bytes);
     if (count > 0) {
         input.append(bytes, static_cast<std::size_t>(count));
+        read_starts.push_back(1);
+        read_starts.append(static_cast<std::size_t>(count) - 1, 0);
         return Fill::kBytes;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -139,12 +147,32 @@ void TerminalConsole::State::drain() {
     }
 }
 
+// The first key of the input. An Esc followed by a key that came in a read of
+// its own, or that was typed behind other keys, is a lone Esc: only an Esc
+// that starts a read together with its key is Alt+key. Sequences of the
+// keys without a character (ESC [ and ESC O) are left to the decoder and its
+// timeout, since a slow line may split them.
+DecodedKey TerminalConsole::State::decode_first(bool final, bool alt_allowed) const {
+    if (input.size() >= 2 && input[0] == '\x1b' && input[1] != '[' && input[1] != 'O') {
+        const bool sent_together = read_starts[0] != 0 && read_starts[1] == 0;
+        if (!alt_allowed || !sent_together) {
+            return DecodedKey{1, kEsc, 0};
+        }
+    }
+    return decode_key(input, final, renderer.encoding());
+}
+
+void TerminalConsole::State::take(std::size_t count) {
+    input.erase(0, count);
+    read_starts.erase(0, count);
+}
+
 // The next key, waiting for it as long as it takes. False when the terminal
 // is gone and no key will ever come.
-bool TerminalConsole::State::next_key(Key& key, bool show_cursor) {
+bool TerminalConsole::State::next_key(Key& key, bool show_cursor, bool alt_allowed) {
     for (;;) {
         if (!input.empty()) {
-            DecodedKey decoded = decode_key(input, false, renderer.encoding());
+            DecodedKey decoded = decode_first(false, alt_allowed);
             if (decoded.consumed == 0) {
                 // The start of a sequence: its rest comes at once or never.
                 const Clock::time_point deadline = Clock::now() + kEscapeTimeout;
@@ -155,11 +183,11 @@ bool TerminalConsole::State::next_key(Key& key, bool show_cursor) {
                 if (got == Fill::kBytes) {
                     continue;
                 }
-                decoded = decode_key(input, true, renderer.encoding());
+                decoded = decode_first(true, alt_allowed);
             }
             key.decoded = decoded;
             key.bytes = input.substr(0, decoded.consumed);
-            input.erase(0, decoded.consumed);
+            take(decoded.consumed);
             if (decoded.code >= 0) {
                 return true;
             }
@@ -177,11 +205,11 @@ bool TerminalConsole::State::next_key(Key& key, bool show_cursor) {
 bool TerminalConsole::State::key_pending() {
     drain();
     while (!input.empty()) {
-        const DecodedKey decoded = decode_key(input, false, renderer.encoding());
+        const DecodedKey decoded = decode_first(false, true);
         if (decoded.consumed == 0 || decoded.code >= 0) {
             return true;  // a key, or the start of one (a lone Esc, say)
         }
-        input.erase(0, decoded.consumed);
+        take(decoded.consumed);
     }
     return hung_up;
 }
@@ -292,11 +320,14 @@ void TerminalConsole::sleep_ms(std::uint16_t ms) {
     state_->flush(false);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (int left = milliseconds_until(deadline); left > 0; left = milliseconds_until(deadline)) {
-        // Only a comeback from a stop wakes this early; it repaints and the
-        // sleep goes on.
-        pollfd wake{state_->terminal->wake_fd(), POLLIN, 0};
-        if (poll(&wake, 1, left) > 0) {
-            state_->flush(false);
+        // Keys are taken in as they come, so that two keys pressed apart are
+        // not mistaken for one sent together; a comeback from a stop
+        // repaints. Either way the sleep goes on.
+        if (state_->fill(left, false) == State::Fill::kHungUp) {
+            pollfd wake{state_->terminal->wake_fd(), POLLIN, 0};
+            if (poll(&wake, 1, left) > 0) {
+                state_->flush(false);
+            }
         }
     }
 }
@@ -324,7 +355,8 @@ std::string TerminalConsole::read_line() {
     };
     state_->flush(true);
     State::Key key;
-    while (state_->next_key(key, true)) {
+    // Alt+key means nothing here: an Esc is always the line's erasure.
+    while (state_->next_key(key, true, false)) {
         const int code = key.decoded.code;
         if (code == '\r') {
             model.write("\r\n");
@@ -395,7 +427,7 @@ bool TerminalConsole::read_cooked(std::string& out) {
             complete = byte == '\n';
         }
     }
-    s.input.erase(0, used);
+    s.take(used);
     s.echo_typed(typed);
     if (complete) {
         out = std::move(typed);

@@ -245,6 +245,48 @@ TEST_F(TerminalConsoleTest, Utf8CharacterIsOneKeyInCodePage852) {
     EXPECT_FALSE(console->key_waiting());
 }
 
+// Keys typed while the program sleeps between frames, each chunk in a write
+// of its own, 20 ms apart: what a terminal sends for one key comes in one
+// write, two keys pressed one after the other come apart.
+struct TimingCase {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::vector<int> codes;
+};
+
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeysTypedDuringASleep : public TerminalConsoleTest,
+                              public ::testing::WithParamInterface<TimingCase> {};
+
+TEST_P(KeysTypedDuringASleep, DecodeAsSentTogetherOrApart) {
+    const TimingCase& c = GetParam();
+    std::thread typist([&] {
+        for (const std::string& chunk : c.chunks) {
+            std::this_thread::sleep_for(20ms);
+            pty.type(chunk);
+        }
+    });
+    console->sleep_ms(static_cast<std::uint16_t>(20 * c.chunks.size() + 40));
+    typist.join();
+    for (const int code : c.codes) {
+        EXPECT_EQ(console->read_key(), code);
+    }
+    EXPECT_FALSE(console->key_waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeysTypedDuringASleep,
+    ::testing::Values(TimingCase{"AltQInOneWrite", {"\x1bq"}, {0, 16}},
+                      TimingCase{"EscThenQApart", {"\x1b", "q"}, {kEsc, 'q'}},
+                      TimingCase{"EscEscQInOneWrite", {"\x1b\x1bq"}, {kEsc, kEsc, 'q'}},
+                      TimingCase{"EscEscEnterApart", {"\x1b", "\x1b", "\r"}, {kEsc, kEsc, 13}},
+                      TimingCase{"EscAfterOtherKeysInOneWrite", {"a\x1bx"}, {'a', kEsc, 'x'}},
+                      TimingCase{"ArrowSplitByASlowLine", {"\x1b", "[A"}, {0, 72}}),
+    [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+
 TEST(TerminalConsoleTypeAhead, KeysTypedAheadArriveInOrderAcrossModeSwitches) {
     Pty pty;
     pty.start_reading();
@@ -333,6 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "a",
                  "a"},
         LineCase{"EscErasesTheLine", {"wrong\x1b", "ok\r"}, "ok", "ok"},
+        LineCase{"EscSentTogetherWithTheNextKeysStillErases", {"wrong", "\x1bok\r"}, "ok", "ok"},
         LineCase{"KeysWithoutCharacterIgnored", {"a\x1b[Db\x1bOP\r"}, "ab", "ab"},
         LineCase{"Utf8NameKeepsItsBytes", {"\xc5\x91r.txt\r"}, "\xc5\x91r.txt", "\xc5\x91r.txt"},
         LineCase{
