@@ -29,9 +29,11 @@ constexpr std::string_view kToCooked = "\x1b[?7h\x1b[?25h";
 constexpr std::string_view kToRaw = "\x1b[?7l";
 
 // Signals that end the program: the terminal is given back, then the signal
-// takes its default course.
-constexpr std::array<int, 8> kEndingSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
-                                               SIGSEGV, SIGBUS,  SIGFPE, SIGABRT};
+// takes its default course. One that was ignored at start (a program started
+// under nohup, say) stays ignored.
+constexpr std::array<int, 18> kEndingSignals = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGABRT, SIGILL,
+    SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
 
 struct Shared {
     int fd = -1;
@@ -50,7 +52,7 @@ struct SavedAction {
     int signal;
     struct sigaction action;
 };
-std::array<SavedAction, kEndingSignals.size() + 2> g_previous{};
+std::array<SavedAction, kEndingSignals.size() + 3> g_previous{};
 
 void write_raw(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
@@ -73,8 +75,10 @@ void set_terminal(int fd, const termios& settings) {
 
 void give_back() {
     if (g_active != 0) {
-        write_raw(g_shared.fd, kLeave.data(), kLeave.size());
+        // The settings first: a write that blocks on a wedged terminal must
+        // not keep them from coming back.
         set_terminal(g_shared.fd, g_shared.saved);
+        write_raw(g_shared.fd, kLeave.data(), kLeave.size());
     }
 }
 
@@ -106,6 +110,18 @@ void take_over_again() {
         const char byte = 0;
         [[maybe_unused]] const ssize_t ignored = ::write(g_shared.wake_write, &byte, 1);
     }
+}
+
+// A changed window leaves its contents to the terminal: the next flush
+// repaints the whole screen from the model.
+void on_window_change(int) {
+    const int saved_errno = errno;
+    if (g_active != 0) {
+        g_resumed = 1;
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t ignored = ::write(g_shared.wake_write, &byte, 1);
+    }
+    errno = saved_errno;
 }
 
 void on_continue(int) {
@@ -178,6 +194,9 @@ void install_handlers() {
     for (const int signal : kEndingSignals) {
         g_previous[slot].signal = signal;
         sigaction(signal, &ending, &g_previous[slot].action);
+        if (g_previous[slot].action.sa_handler == SIG_IGN) {
+            sigaction(signal, &g_previous[slot].action, nullptr);
+        }
         ++slot;
     }
     const struct sigaction stop = stop_action();
@@ -191,6 +210,15 @@ void install_handlers() {
     sigaddset(&resume.sa_mask, SIGTSTP);
     g_previous[slot].signal = SIGCONT;
     sigaction(SIGCONT, &resume, &g_previous[slot].action);
+    ++slot;
+    // Restarting: the terminal's own line input must not be cut short, nor
+    // its echo painted over, by a change of the window.
+    struct sigaction resize {};
+    resize.sa_handler = on_window_change;
+    resize.sa_flags = SA_RESTART;
+    sigemptyset(&resize.sa_mask);
+    g_previous[slot].signal = SIGWINCH;
+    sigaction(SIGWINCH, &resize, &g_previous[slot].action);
 }
 
 void restore_handlers() {
@@ -324,6 +352,21 @@ bool Terminal::echoes_control_characters() const {
 #else
     return false;
 #endif
+}
+
+bool Terminal::in_foreground() const {
+    const pid_t owner = tcgetpgrp(fd_);
+    return owner == -1 || owner == getpgrp();
+}
+
+bool Terminal::stop_while_in_background() const {
+    if (in_foreground()) {
+        return true;
+    }
+    // Stopped as a job that wants the terminal is; the shell's fg continues
+    // it, and the comeback takes the terminal over again.
+    kill(0, SIGTTOU);
+    return in_foreground();
 }
 
 void Terminal::write_all(std::string_view bytes) const {

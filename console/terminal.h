@@ -38,7 +38,8 @@ class Terminal {
 
     int fd() const { return fd_; }
     // Becomes readable when the program has come back from a stop and the
-    // terminal was taken over again; take_resumed() empties it.
+    // terminal was taken over again, or the window changed; take_resumed()
+    // empties it.
     int wake_fd() const { return wake_read_; }
     // True once after each such comeback: the screen must be repainted.
     bool take_resumed();
@@ -59,6 +60,13 @@ class Terminal {
     unsigned char erase_character() const { return saved_.c_cc[VERASE]; }
     unsigned char kill_character() const { return saved_.c_cc[VKILL]; }
     unsigned char end_of_input_character() const { return saved_.c_cc[VEOF]; }
+
+    // Whether the program's job holds the terminal (true when it cannot tell).
+    bool in_foreground() const;
+    // In the background the program stops until continued, as a job that
+    // wants the terminal does. True when it holds the terminal afterwards
+    // (a job that cannot be stopped goes on in the background).
+    bool stop_while_in_background() const;
 
     // Writes all of `bytes` (partial writes and interruptions resumed).
     void write_all(std::string_view bytes) const;

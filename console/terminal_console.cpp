@@ -76,9 +76,14 @@ struct TerminalConsole::State {
     bool hung_up = false;
 };
 
-// Brings the terminal up to the model in one write. After a stop the screen
-// is unknown and is repainted whole.
+// Brings the terminal up to the model in one write. After a stop or a change
+// of the window the screen is unknown and is repainted whole.
 void TerminalConsole::State::flush(bool show_cursor) {
+    if (!terminal->stop_while_in_background()) {
+        // Drawn in full once the program has the terminal again.
+        renderer.invalidate();
+        return;
+    }
     if (terminal->take_resumed()) {
         renderer.invalidate();
         cursor_shown = terminal->mode() == Terminal::Mode::kCooked;

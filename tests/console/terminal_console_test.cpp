@@ -510,6 +510,21 @@ TEST_F(TerminalConsoleTest, DrawsOnlyWhatChangedAndNotAtEveryPoll) {
     EXPECT_EQ(pty.transcript().size(), before);
 }
 
+TEST_F(TerminalConsoleTest, ChangedWindowIsRepaintedWhole) {
+    console->write("frame");
+    console->sleep_ms(0);
+    ASSERT_TRUE(pty.wait_for_row(1, "frame"));
+    const std::size_t before = pty.transcript().size();
+    // The terminal may have dropped or moved rows: only a full repaint
+    // brings it back to the model.
+    raise(SIGWINCH);
+    console->sleep_ms(1);
+    std::this_thread::sleep_for(50ms);
+    const std::string after = pty.transcript().substr(before);
+    EXPECT_NE(after.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(after.find("frame"), std::string::npos);
+}
+
 TEST_F(TerminalConsoleTest, HangUpFailsTheCookedReadAndEndsKeyWaitsWithEsc) {
     auto reading = std::async(std::launch::async, [&] {
         std::string text;
