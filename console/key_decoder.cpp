@@ -93,8 +93,9 @@ struct LetterKey {
     Key key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', kUp},  {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'E', kCenter}, {'H', kHome},
-    {'F', kEnd}, {'P', kF1},   {'Q', kF2},    {'R', kF3},   {'S', kF4},     {'Z', kBackTab},
+    {'A', kUp},     {'B', kDown}, {'C', kRight},   {'D', kLeft}, {'E', kCenter},
+    {'G', kCenter}, {'H', kHome}, {'F', kEnd},     {'P', kF1},   {'Q', kF2},
+    {'R', kF3},     {'S', kF4},   {'Z', kBackTab},
 };
 
 // Keys named by the number of ESC [ n ~. rxvt sends Shift+F3..F10 as 25..34
@@ -229,19 +230,20 @@ std::optional<Key> letter_key(char final) {
 
 // A key named by a letter, with no parameters, or 1;m (or m alone, as some
 // terminals send SS3 forms).
-DecodedKey letter_sequence(std::size_t consumed, Key key, const std::vector<int>& parameters) {
-    int modifiers = 0;
+DecodedKey letter_sequence(std::size_t consumed, Key key, const std::vector<int>& parameters,
+                           int modifiers) {
     if (parameters.size() == 2 && parameters[0] <= 1) {
-        modifiers = modifier_bits(parameters[1]);
+        modifiers |= modifier_bits(parameters[1]);
     } else if (parameters.size() == 1) {
-        modifiers = modifier_bits(parameters[0]);
+        modifiers |= modifier_bits(parameters[0]);
     } else if (!parameters.empty()) {
         return ignored(consumed);
     }
     return extended(consumed, code_of(key, modifiers));
 }
 
-DecodedKey number_sequence(std::size_t consumed, char final, const std::vector<int>& parameters) {
+DecodedKey number_sequence(std::size_t consumed, char final, const std::vector<int>& parameters,
+                           int outer_modifiers) {
     int modifiers = -1;
     for (const NumberFinal& entry : kNumberFinals) {
         if (entry.final == final) {
@@ -251,6 +253,7 @@ DecodedKey number_sequence(std::size_t consumed, char final, const std::vector<i
     if (modifiers < 0 || parameters.empty() || parameters.size() > 2) {
         return ignored(consumed);
     }
+    modifiers |= outer_modifiers;
     if (parameters.size() == 2) {
         modifiers |= modifier_bits(parameters[1]);
     }
@@ -262,8 +265,9 @@ DecodedKey number_sequence(std::size_t consumed, char final, const std::vector<i
     return ignored(consumed);
 }
 
-// ESC [ ... : input starts with ESC [.
-DecodedKey decode_csi(std::string_view input, bool final) {
+// ESC [ ... : input starts with ESC [. `modifiers` come from an Esc before
+// it (rxvt's Meta).
+DecodedKey decode_csi(std::string_view input, bool final, int modifiers) {
     if (input.size() == 2) {
         // Alt+[ when nothing follows.
         return final ? extended(2, kAltCodes['[']) : incomplete();
@@ -275,7 +279,7 @@ DecodedKey decode_csi(std::string_view input, bool final) {
         }
         const char c = input[3];
         if (c >= 'A' && c <= 'E') {
-            return extended(4, code_of(static_cast<Key>(kF1 + (c - 'A')), 0));
+            return extended(4, code_of(static_cast<Key>(kF1 + (c - 'A')), modifiers));
         }
         return ignored(c >= 0x20 && c < 0x7F ? 4 : 3);
     }
@@ -311,16 +315,16 @@ DecodedKey decode_csi(std::string_view input, bool final) {
         return ignored(consumed);
     }
     if (const auto key = letter_key(last)) {
-        return letter_sequence(consumed, *key, *parameters);
+        return letter_sequence(consumed, *key, *parameters, modifiers);
     }
     if (last >= 'a' && last <= 'd' && parameters->empty()) {
-        return extended(consumed, code_of(kRxvtArrows[last - 'a'], kShift));
+        return extended(consumed, code_of(kRxvtArrows[last - 'a'], kShift | modifiers));
     }
-    return number_sequence(consumed, last, *parameters);
+    return number_sequence(consumed, last, *parameters, modifiers);
 }
 
 // ESC O ... : input starts with ESC O.
-DecodedKey decode_ss3(std::string_view input, bool final) {
+DecodedKey decode_ss3(std::string_view input, bool final, int modifiers) {
     if (input.size() == 2) {
         // Alt+O when nothing follows.
         return final ? extended(2, kAltCodes['O']) : incomplete();
@@ -345,13 +349,13 @@ DecodedKey decode_ss3(std::string_view input, bool final) {
         return ignored(consumed);
     }
     if (const auto key = letter_key(last)) {
-        return letter_sequence(consumed, *key, *parameters);
+        return letter_sequence(consumed, *key, *parameters, modifiers);
     }
     if (!parameters->empty()) {
         return ignored(consumed);
     }
     if (last >= 'a' && last <= 'd') {
-        return extended(consumed, code_of(kRxvtArrows[last - 'a'], kCtrl));
+        return extended(consumed, code_of(kRxvtArrows[last - 'a'], kCtrl | modifiers));
     }
     if (last == 'M') {
         return character(consumed, '\r');  // keypad Enter
@@ -368,10 +372,22 @@ DecodedKey decode_escape(std::string_view input, bool final) {
     }
     const auto next = static_cast<std::uint8_t>(input[1]);
     if (next == '[') {
-        return decode_csi(input, final);
+        return decode_csi(input, final, 0);
     }
     if (next == 'O') {
-        return decode_ss3(input, final);
+        return decode_ss3(input, final, 0);
+    }
+    if (next == static_cast<std::uint8_t>(kEscByte) && input.size() >= 3 &&
+        (input[2] == '[' || input[2] == 'O')) {
+        // rxvt sends Meta+key as an Esc before the key's own sequence; a key
+        // without a character is never taken apart into an Esc and the key.
+        const std::string_view rest = input.substr(1);
+        DecodedKey key =
+            input[2] == '[' ? decode_csi(rest, final, kAlt) : decode_ss3(rest, final, kAlt);
+        if (key.consumed > 0) {
+            ++key.consumed;
+        }
+        return key;
     }
     if (next < kAltCodes.size() && kAltCodes[next] != 0) {
         return extended(2, kAltCodes[next]);

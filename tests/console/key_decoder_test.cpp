@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Esc alone, and its timeout.
         KeyCase{"LoneEscWaits", kEsc, false, 0, -1, 0},
         KeyCase{"LoneEscAfterTimeout", kEsc, true, 1, 27, 0},
-        KeyCase{"EscEscIsEscThenNext", kEsc + kEsc + "[A", false, 1, 27, 0},
+        KeyCase{"EscEscIsEscThenNext", kEsc + kEsc + "q", false, 1, 27, 0},
         KeyCase{"EscBeforeUnknownAltKey", kEsc + " ", false, 1, 27, 0},
         KeyCase{"EscBeforeAccentedLetter", kEsc + "\xc3\xa1", false, 1, 27, 0},
         // Arrows and navigation keys, CSI and SS3 forms.
@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PageUp", kEsc + "[5~", false, 4, 0, 73},
         KeyCase{"PageDown", kEsc + "[6~", false, 4, 0, 81},
         KeyCase{"KeypadCenter", kEsc + "[E", false, 3, 0, 76},
+        KeyCase{"KeypadCenterLinuxConsole", kEsc + "[G", false, 3, 0, 76},
+        KeyCase{"MetaUpRxvt", kEsc + kEsc + "[A", false, 4, 0, 152},
+        KeyCase{"MetaF1Rxvt", kEsc + kEsc + "OP", false, 4, 0, 104},
+        KeyCase{"MetaDeleteRxvt", kEsc + kEsc + "[3~", false, 5, 0, 163},
+        KeyCase{"MetaArrowNotYetComplete", kEsc + kEsc + "[", false, 0, -1, 0},
         KeyCase{"ShiftTab", kEsc + "[Z", false, 3, 0, 15},
         // Function keys.
         KeyCase{"F1Ss3", kEsc + "OP", false, 3, 0, 59},
