@@ -51,6 +51,9 @@ constexpr std::array<char16_t, 256> kCp852 = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// The medium shade that draws the bars.
+constexpr std::uint8_t kShadeByte = 0xB1;
+
 // What a cell holding this byte shows: control bytes would act on the
 // terminal instead of being drawn, so they show as '?'.
 bool drawable(std::uint8_t byte) {
@@ -240,6 +243,10 @@ TerminalEncoding::TerminalEncoding(std::string charset) : charset_(std::move(cha
         } else {
             encoded_[byte] = convert_one(cd.get(), to_utf8(kCp852[b]));
         }
+    }
+    // The bars must stay bars where the character set has no shade glyph.
+    if (encoded_[kShadeByte] == "?") {
+        encoded_[kShadeByte] = "#";
     }
 }
 

@@ -142,7 +142,7 @@ TEST(CharsetNames, UnicodeAsciiAndUnknownCharsetsAreTakenAsUtf8) {
     EXPECT_FALSE(TerminalEncoding::for_charset("ISO-8859-2").is_utf8());
 }
 
-TEST(Latin2Terminal, HungarianLettersAreSingleBytesAndTheShadeIsAQuestionMark) {
+TEST(Latin2Terminal, HungarianLettersAreSingleBytesAndTheShadeFallsBackToAHash) {
     const TerminalEncoding latin2 = TerminalEncoding::for_charset("ISO-8859-2");
     ASSERT_FALSE(latin2.is_utf8());
     EXPECT_EQ(latin2.encode(sim::texts::kTitle),
@@ -150,7 +150,8 @@ TEST(Latin2Terminal, HungarianLettersAreSingleBytesAndTheShadeIsAQuestionMark) {
               "fia");
     EXPECT_EQ(latin2.encode(std::uint8_t{0x8B}), "\xF5");  // ő
     EXPECT_EQ(latin2.encode(std::uint8_t{0xEB}), "\xDB");  // Ű
-    EXPECT_EQ(latin2.encode(std::uint8_t{0xB1}), "?");     // no shade glyph
+    EXPECT_EQ(latin2.encode(std::uint8_t{0xB1}), "#");     // no shade glyph
+    EXPECT_EQ(latin2.encode(std::uint8_t{0xB2}), "?");     // nor the dark one
     EXPECT_EQ(latin2.encode(std::uint8_t{0x1B}), "?");
     EXPECT_EQ(latin2.encode(std::uint8_t{'A'}), "A");
 }

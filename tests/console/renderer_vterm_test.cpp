@@ -389,7 +389,7 @@ TEST(Renderer, DrawsInTheTerminalsCharset) {
     Renderer renderer(TerminalEncoding::for_charset("ISO-8859-2"));
     ASSERT_FALSE(renderer.encoding().is_utf8());
     const std::string out = renderer.render(model);
-    EXPECT_NE(out.find("\xF5?"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_NE(out.find("\xF5#"), std::string::npos) << testing::PrintToString(out);
 }
 
 TEST(Renderer, LastCellOfTheLastRowIsDrawnWithoutScrolling) {
