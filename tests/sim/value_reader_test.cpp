@@ -59,6 +59,10 @@ struct WholeCase {
     int error;
 };
 
+void PrintTo(const WholeCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 constexpr auto P = WholeKind::kPopulation;
 constexpr auto G = WholeKind::kGroups;
 
@@ -112,6 +116,10 @@ struct RealCase {
     double value;  // when error == 0
     int error;
 };
+
+void PrintTo(const RealCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class RealSyntax : public ::testing::TestWithParam<RealCase> {};
 
