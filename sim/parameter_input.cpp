@@ -63,7 +63,11 @@ void read_parameters() {
     write(texts::kFileNamePrompt);
     std::string name = screen.read_line();
 
-    std::unique_ptr<ParameterSource> source = FileSource::open(name);
+    // CON names the keyboard, even where a file of that name exists.
+    std::unique_ptr<ParameterSource> source;
+    if (name != texts::kKeyboardName) {
+        source = FileSource::open(name);
+    }
     if (!source) {
         name = texts::kKeyboardName;
         source = std::make_unique<KeyboardSource>();

@@ -257,8 +257,8 @@ TEST_F(ParameterInput, KeyboardPathsReadCookedLinesWithoutEchoOrKeyWait) {
 }
 
 TEST_F(ParameterInput, NameDecidesTheEchoAndCaseCounts) {
-    // A file that opens under the name CON is read but not echoed; one named
-    // con is echoed.
+    // CON is the keyboard even where a file of that name exists; a file named
+    // con is a file like any other, and is echoed.
     const std::string contents = "9\n2\n0.5\n0.5\n";
     char* previous = getcwd(nullptr, 0);
     ASSERT_NE(previous, nullptr);
@@ -266,10 +266,11 @@ TEST_F(ParameterInput, NameDecidesTheEchoAndCaseCounts) {
     file(contents, "CON");
     file(contents, "con");
     screen.lines = {"CON"};
+    screen.cooked = {"7\n", "2\n", "0.1\n", "0.2\n"};
     ASSERT_EQ(read(), 0);
-    EXPECT_EQ(sim::pop.population, 9);
-    EXPECT_EQ(screen.trimmed_row(5), str(texts::kPopulationPrompt));
-    EXPECT_EQ(waits(ScriptedConsole::Wait::kCooked), 0);
+    EXPECT_EQ(sim::pop.population, 7);
+    EXPECT_EQ(screen.trimmed_row(5), str(texts::kPopulationPrompt) + "7");
+    EXPECT_EQ(waits(ScriptedConsole::Wait::kCooked), 4);
     EXPECT_EQ(waits(ScriptedConsole::Wait::kKey), 0);
 
     ScriptedConsole lower;
@@ -278,6 +279,7 @@ TEST_F(ParameterInput, NameDecidesTheEchoAndCaseCounts) {
     lower.lines = {"con"};
     lower.keys = {' '};
     ASSERT_EQ(read(), 0);
+    EXPECT_EQ(sim::pop.population, 9);
     EXPECT_EQ(lower.trimmed_row(5), str(texts::kPopulationPrompt) + "9");
     console::set_active(screen);
     EXPECT_EQ(chdir(previous), 0);
