@@ -363,7 +363,7 @@ std::string TerminalConsole::read_line() {
     // Alt+key means nothing here: an Esc is always the line's erasure.
     while (state_->next_key(key, true, false)) {
         const int code = key.decoded.code;
-        if (code == '\r') {
+        if (code == '\r' || code == '\n') {  // Enter, or Ctrl-J where a terminal sends that
             model.write("\r\n");
             break;
         }

@@ -359,6 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LineInput,
     ::testing::Values(
         LineCase{"Plain", {"data.txt\r"}, "data.txt", "data.txt"},
+        LineCase{"CtrlJEndsItToo", {"data.txt\n"}, "data.txt", "data.txt"},
         LineCase{"BackspaceErasesTheLastCharacter",
                  {"abx\x7f"
                   "c\r"},
