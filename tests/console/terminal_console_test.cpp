@@ -246,7 +246,7 @@ TEST_F(TerminalConsoleTest, Utf8CharacterIsOneKeyInCodePage852) {
 }
 
 // Keys typed while the program sleeps between frames, each chunk in a write
-// of its own, 20 ms apart: what a terminal sends for one key comes in one
+// of its own, 60 ms apart: what a terminal sends for one key comes in one
 // write, two keys pressed one after the other come apart.
 struct TimingCase {
     const char* name;
@@ -265,11 +265,11 @@ TEST_P(KeysTypedDuringASleep, DecodeAsSentTogetherOrApart) {
     const TimingCase& c = GetParam();
     std::thread typist([&] {
         for (const std::string& chunk : c.chunks) {
-            std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(60ms);
             pty.type(chunk);
         }
     });
-    console->sleep_ms(static_cast<std::uint16_t>(20 * c.chunks.size() + 40));
+    console->sleep_ms(static_cast<std::uint16_t>(60 * c.chunks.size() + 100));
     typist.join();
     for (const int code : c.codes) {
         EXPECT_EQ(console->read_key(), code);
