@@ -13,6 +13,7 @@
 #include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/random.h"
+#include "tests/support/null_console.h"
 
 namespace {
 
@@ -21,24 +22,12 @@ constexpr int kGroups = 10;
 
 // A console that shows nothing; a key wait would mean a thinning, which the
 // rates below rule out, so it is counted and reported as an error.
-class SilentConsole : public console::Console {
+class SilentConsole : public testing_support::NullConsole {
   public:
     int key_waits = 0;
-    void clear_screen() override {}
-    void move_cursor(std::uint8_t, std::uint8_t) override {}
-    void set_bright() override {}
-    void set_normal() override {}
-    void write(std::string_view) override {}
-    bool key_waiting() override { return false; }
     int read_key() override {
         ++key_waits;
         return ' ';
-    }
-    void sleep_ms(std::uint16_t) override {}
-    std::string read_line() override { return {}; }
-    bool read_cooked(std::string& out) override {
-        out.clear();
-        return true;
     }
 };
 

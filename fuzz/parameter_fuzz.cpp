@@ -21,6 +21,7 @@
 #include "sim/population.h"
 #include "sim/runtime_error.h"
 #include "sim/texts.h"
+#include "tests/support/null_console.h"
 
 // The checks over the whole tables would otherwise dominate the fuzzer's
 // time with comparisons that tell it nothing about the reader.
@@ -45,19 +46,11 @@ void check(bool holds, const char* what) {
 
 // A console that never blocks: the file name is given, every key is a blank,
 // typed input comes from a list of chunks and then ends, output is dropped.
-class FuzzConsole : public console::Console {
+class FuzzConsole : public testing_support::NullConsole {
   public:
     std::string name;
     std::deque<std::string> typed;
 
-    void clear_screen() override {}
-    void move_cursor(std::uint8_t, std::uint8_t) override {}
-    void set_bright() override {}
-    void set_normal() override {}
-    void write(std::string_view) override {}
-    bool key_waiting() override { return false; }
-    int read_key() override { return ' '; }
-    void sleep_ms(std::uint16_t) override {}
     std::string read_line() override { return name; }
     bool read_cooked(std::string& out) override {
         out.clear();
