@@ -158,8 +158,8 @@ void Renderer::move_to(const ScreenModel& model, int column, int row, std::strin
     if (cursor_row_ != 0 && row >= cursor_row_ &&
         1 + (row - cursor_row_) + (column - 1) < static_cast<int>(best.size())) {
         Attribute pen = pen_;
-        std::string candidate =
-            "\r" + std::string(static_cast<std::size_t>(row - cursor_row_), '\n');
+        std::string candidate(static_cast<std::size_t>(row - cursor_row_) + 1, '\n');
+        candidate.front() = '\r';
         candidate += rewrite(model, row, 1, column, pen);
         if (candidate.size() < best.size()) {
             best = std::move(candidate);
