@@ -13,6 +13,8 @@ Console& active() {
     return *current;
 }
 
-void set_active(Console& console) { current = &console; }
+void set_active(Console& console) {
+    current = &console;
+}
 
 }  // namespace console

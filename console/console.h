@@ -21,7 +21,7 @@ inline constexpr Attribute kBrightForeground = 0x08;
 inline constexpr int kEsc = 27;
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
 
     // Every cell becomes a blank in the current attribute; cursor to (1, 1).

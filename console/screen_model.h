@@ -21,7 +21,7 @@ struct Cell {
 };
 
 class ScreenModel {
-public:
+  public:
     ScreenModel(int columns, int rows, Attribute initial = kInitialAttribute);
 
     int columns() const { return columns_; }
@@ -56,7 +56,7 @@ public:
     // Row text as code page 852 bytes, trailing blanks kept; for tests.
     std::string row_text(int row) const;
 
-private:
+  private:
     void line_feed();
     Cell& at(int column, int row);
 

@@ -9,6 +9,9 @@ fuzz_seconds="${POPSIM_FUZZ_SECONDS:-30}"
 
 scripts/install-test-deps.sh
 
+echo "=== formatting"
+scripts/check-format.sh
+
 for preset in release sanitize; do
     echo "=== $preset build"
     cmake --preset "$preset"

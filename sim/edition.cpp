@@ -6,8 +6,12 @@ namespace {
 Edition current;
 }
 
-const Edition& edition() { return current; }
+const Edition& edition() {
+    return current;
+}
 
-void use_edition(const Edition& e) { current = e; }
+void use_edition(const Edition& e) {
+    current = e;
+}
 
 }  // namespace sim

@@ -11,16 +11,16 @@ inline constexpr int MAX_GROUPS = 50;
 
 // Tables are 1-based: entry 0 is never used.
 struct Population {
-    std::uint16_t population;                   // individuals now held in ages
-    std::uint8_t groups;                        // number of age groups, K
-    std::uint8_t ages[MAX_INDIVIDUALS + 1];     // age group of each individual; 0 = removed
-    double birth_rate[MAX_GROUPS + 1];          // chance a survivor bears one newborn
-    double death_rate[MAX_GROUPS + 1];          // chance an individual dies
-    std::int32_t per_group[MAX_GROUPS + 1];     // head count of each group
-    std::int32_t generation;                    // T, generations simulated so far
-    double bar_scale;                           // screen rows per individual
-    double sample_factor;                       // share of the notional population held
-    bool too_large;                             // the sample can no longer stand for it
+    std::uint16_t population;                // individuals now held in ages
+    std::uint8_t groups;                     // number of age groups, K
+    std::uint8_t ages[MAX_INDIVIDUALS + 1];  // age group of each individual; 0 = removed
+    double birth_rate[MAX_GROUPS + 1];       // chance a survivor bears one newborn
+    double death_rate[MAX_GROUPS + 1];       // chance an individual dies
+    std::int32_t per_group[MAX_GROUPS + 1];  // head count of each group
+    std::int32_t generation;                 // T, generations simulated so far
+    double bar_scale;                        // screen rows per individual
+    double sample_factor;                    // share of the notional population held
+    bool too_large;                          // the sample can no longer stand for it
 };
 
 // The one record; zero at program start.

@@ -35,7 +35,9 @@ int ScriptedConsole::read_key() {
     return key;
 }
 
-void ScriptedConsole::sleep_ms(std::uint16_t ms) { record(Wait::kSleep, ms); }
+void ScriptedConsole::sleep_ms(std::uint16_t ms) {
+    record(Wait::kSleep, ms);
+}
 
 std::string ScriptedConsole::read_line() {
     record(Wait::kLine);

@@ -19,7 +19,7 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 class ScriptedConsole : public console::Console {
-public:
+  public:
     enum class Wait { kSleep, kKey, kLine, kCooked };
     struct Event {
         Wait wait;
@@ -30,10 +30,10 @@ public:
     explicit ScriptedConsole(int columns = 80, int rows = 25);
 
     // The script.
-    std::deque<int> keys;             // codes read_key() returns, in order
-    std::deque<std::string> lines;    // lines read_line() returns
-    std::deque<std::string> cooked;   // chunks read_cooked() returns ("" = end of input)
-    bool fail_cooked = false;         // read_cooked() reports a failed read
+    std::deque<int> keys;            // codes read_key() returns, in order
+    std::deque<std::string> lines;   // lines read_line() returns
+    std::deque<std::string> cooked;  // chunks read_cooked() returns ("" = end of input)
+    bool fail_cooked = false;        // read_cooked() reports a failed read
     // Whether every event keeps a copy of the screen (off for long runs).
     bool snapshots = true;
 
@@ -59,7 +59,7 @@ public:
     std::string read_line() override;
     bool read_cooked(std::string& out) override;
 
-private:
+  private:
     void record(Wait wait, int ms = 0);
     console::ScreenModel model_;
 };
