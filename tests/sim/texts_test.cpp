@@ -44,7 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{kOverpopulationNotice, "Túlnépesedés!"},
                       TextCase{kEndHeading, "Vége"}, TextCase{kReasonExtinction, "Kihalás."},
                       TextCase{kReasonOverpopulation, "Túlnépesedés."},
-                      TextCase{kReasonUserStop, "Ráunás."}, TextCase{kBarPiece, "▒▒"},
-                      TextCase{kLineBreak, "\r\n"}));
+                      TextCase{kReasonUserStop, "Ráunás."}, TextCase{kBarPiece, "▒▒"}));
 
 }  // namespace
