@@ -62,13 +62,7 @@ TEST(FrameBuild, GenerationRisesWhileTheBarsStay) {
         EXPECT_TRUE(s->stands_still(milliseconds(150)));
     }
 
-    s->press_esc();
-    s->type("k");
-    ASSERT_TRUE(shows(*s, end_screen(kReasonUserStop)));
-    s->type("k");
-    auto status = s->wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
 // Keys without a character deliver both their codes at once, so none of them
@@ -93,13 +87,7 @@ TEST(FrameBuild, OnlyKeysWithACharacterPauseTheRun) {
     }
     s->type("\xc3\xa1");  // á
     EXPECT_TRUE(s->stands_still(milliseconds(250)));
-    s->press_esc();
-    s->type("k");
-    ASSERT_TRUE(shows(*s, end_screen(kReasonUserStop)));
-    s->type("k");
-    auto status = s->wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
 struct HeadingCase {

@@ -32,6 +32,24 @@ inline testing::AssertionResult shows(PtySession& s, const Screen& expected,
                                        << s.dump();
 }
 
+// The user stops the run: Esc pauses it and the next Esc ends it (a key
+// shows the end screen, as the last frame waits for one), the end screen
+// names the user's stop, and one more key ends the program with status 0.
+inline testing::AssertionResult stops_at_the_users_request(PtySession& s) {
+    s.press_esc();
+    s.type("k");
+    if (const auto shown = shows(s, end_screen(sim::texts::kReasonUserStop)); !shown) {
+        return shown;
+    }
+    s.type("k");
+    const auto status = s.wait_exit();
+    if (!status || status->code != 0) {
+        return testing::AssertionFailure() << "the program did not end with status 0:\n"
+                                           << s.dump();
+    }
+    return testing::AssertionSuccess();
+}
+
 // Some row contains `needle` within the timeout.
 inline testing::AssertionResult shows_text(PtySession& s, const std::string& needle,
                                            milliseconds timeout = milliseconds(3000)) {

@@ -255,13 +255,7 @@ TEST(PopsimRun, StepsOneGenerationPerResumeAndRoundsBarsInExtendedPrecision) {
         EXPECT_EQ(bar_height(*s, 2), e.h2) << "generation " << t;
         EXPECT_EQ(bar_height(*s, 3), e.h3) << "generation " << t;
     }
-    s->press_esc();
-    s->type("k");
-    ASSERT_TRUE(shows(*s, end_screen(kReasonUserStop)));
-    s->type("k");
-    auto status = s->wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
 // Growth to the table's capacity: 13 thinnings, each announced over the frame
