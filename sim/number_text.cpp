@@ -1,7 +1,5 @@
 #include "sim/number_text.h"
 
-#include <cmath>
-
 namespace sim {
 
 namespace {
@@ -31,14 +29,15 @@ std::string whole_text(std::int64_t value, int width) {
     return right_aligned(std::to_string(value), width);
 }
 
-std::string fixed_text(extended value, int width, int decimals) {
+std::string fixed_text(Extended value, int width, int decimals) {
     if (decimals < 0) {
         decimals = 0;
     }
-    if (!std::isfinite(value)) {
-        return right_aligned(std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf"), width);
+    if (!value.is_finite()) {
+        return right_aligned(value.is_nan() ? "NaN" : (value.is_negative() ? "-Inf" : "Inf"),
+                             width);
     }
-    const bool negative = value < 0;
+    const bool negative = value.is_negative();
     DecimalDigits exact = nudged_decimal_digits(value);
     std::string integer = std::move(exact.whole);
     // Every decimal beyond the printed ones is zero.

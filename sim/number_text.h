@@ -16,6 +16,6 @@ std::string whole_text(std::int64_t value, int width = 0);
 // fractional part is increased by 2^-52 and then rounded half up at the last
 // decimal, so a tie as written in decimal rounds away from zero; with 0
 // decimals no point is written; a minus sign stands just before the first digit.
-std::string fixed_text(extended value, int width, int decimals);
+std::string fixed_text(Extended value, int width, int decimals);
 
 }  // namespace sim

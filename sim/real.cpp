@@ -1,88 +1,67 @@
+// The program's own steps in extended precision.
 #include "sim/real.h"
 
-#include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace sim {
 
 namespace {
 
 // The fifth used for births and for the sample factor, held in extended
-// precision like every other intermediate value.
-constexpr extended kOneFifth = 0.2L;
+// precision like every other intermediate value: 0.2 rounded to 64 bits.
+const Extended kOneFifth = Extended::from_bits(Extended::kExponentBias - 3, 0xCCCCCCCCCCCCCCCDu);
+
+// The nudge that makes a decimal tie which the binary value misses by a hair
+// round away from zero, as the decimal reading suggests.
+const Extended kNudge = 0x1p-52;
 
 }  // namespace
 
-std::int64_t round_even(extended x) {
-    // Under the default rounding mode nearbyint rounds ties to the even value.
-    return static_cast<std::int64_t>(std::nearbyint(x));
-}
-
 double bar_scale_for(std::int32_t largest_group) {
-    return static_cast<double>(static_cast<extended>(20) / static_cast<extended>(largest_group));
+    return to_double(Extended::whole(20) / Extended::whole(largest_group));
 }
 
 std::int32_t bar_height(std::int32_t count, double scale) {
     // The product must stay extended: rounded to double first, some products
     // land exactly on a half and would tie the other way.
-    return static_cast<std::int32_t>(
-        round_even(static_cast<extended>(count) * static_cast<extended>(scale)));
+    return static_cast<std::int32_t>(round_even(Extended::whole(count) * Extended(scale)));
 }
 
 double one_fifth_of(double sample_factor) {
-    return static_cast<double>(static_cast<extended>(sample_factor) * kOneFifth);
+    return to_double(Extended(sample_factor) * kOneFifth);
 }
 
 std::int32_t births_after_thinning(std::int32_t births) {
-    return static_cast<std::int32_t>(round_even(static_cast<extended>(births) * kOneFifth));
+    return static_cast<std::int32_t>(round_even(Extended::whole(births) * kOneFifth));
 }
 
-extended notional(std::int64_t count, double sample_factor) {
-    return static_cast<extended>(count) / static_cast<extended>(sample_factor);
+Extended notional(std::int64_t count, double sample_factor) {
+    return Extended::whole(count) / Extended(sample_factor);
 }
 
 std::optional<double> stored_decimal(std::string_view text) {
-    // The numeric locale is never changed from "C", so strtold reads the
-    // checked syntax exactly.
-    const std::string copy(text);
-    const extended value = std::strtold(copy.c_str(), nullptr);
-    // Values from here up round to infinity as a double (the midpoint rounds
-    // to even, which is infinity too).
-    const extended overflow =
-        std::ldexp(1.0L, DBL_MAX_EXP) - std::ldexp(1.0L, DBL_MAX_EXP - DBL_MANT_DIG - 1);
-    if (!(std::fabs(value) < overflow)) {
+    // Read in extended precision, then stored: the double rounding is part of
+    // the result. A value at or past the midpoint above the largest double
+    // rounds to infinity there, which is too large.
+    const double value = to_double(extended_from_decimal(text));
+    if (!std::isfinite(value)) {
         return std::nullopt;
     }
-    return static_cast<double>(value);
+    return value;
 }
 
-DecimalDigits nudged_decimal_digits(extended value) {
-    const extended magnitude = std::fabs(value);
-    extended whole = std::floor(magnitude);
-    // The nudge of 2^-52 makes a decimal tie that the binary value misses by a
-    // hair round away from zero, as the decimal reading suggests.
-    extended fraction = (magnitude - whole) + 0x1p-52L;
-    if (fraction >= 1) {
+DecimalDigits nudged_decimal_digits(Extended value) {
+    const Extended magnitude = value.magnitude();
+    Extended whole = floor(magnitude);
+    // The fraction is exact; the nudge is added in extended precision.
+    Extended fraction = (magnitude - whole) + kNudge;
+    if (!(fraction < Extended(1.0))) {
         // Only a small value has a fraction this close to one, so both steps
         // are exact.
-        whole += 1;
-        fraction -= 1;
+        whole = whole + Extended(1.0);
+        fraction = fraction - Extended(1.0);
     }
-
-    DecimalDigits digits;
-    // A whole extended value is an integer with a finite decimal expansion,
-    // which the C library prints exactly; the largest has 4933 digits.
-    char whole_buffer[5000];
-    std::snprintf(whole_buffer, sizeof whole_buffer, "%.0Lf", whole);
-    digits.whole = whole_buffer;
-    // A nudged fraction has no bit finer than 2^-115, so 120 decimals write
-    // it exactly, as "0.ddd...".
-    char fraction_buffer[160];
-    std::snprintf(fraction_buffer, sizeof fraction_buffer, "%.120Lf", fraction);
-    digits.fraction = fraction_buffer + 2;
-    return digits;
+    return {whole_digits(whole), fraction_digits(fraction)};
 }
 
 }  // namespace sim
