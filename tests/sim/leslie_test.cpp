@@ -21,14 +21,14 @@ constexpr int kStart = 500;
 constexpr int kGenerations = 8;
 constexpr int kReplicates = 2000;
 
-using Counts = std::array<long double, kGroups + 1>;
+using Counts = std::array<double, kGroups + 1>;
 
 // One generation of the expectation: newborns from the survivors of every
 // group, and the survivors moved up a group.
 Counts leslie_step(const Counts& n) {
     Counts next{};
     for (int a = 1; a <= kGroups; ++a) {
-        const long double survivors = (1 - kDeath[a]) * n[a];
+        const double survivors = (1 - kDeath[a]) * n[a];
         next[1] += kBirth[a] * survivors;
         if (a < kGroups) {
             next[a + 1] = survivors;
@@ -55,7 +55,7 @@ TEST(LeslieExpectation, MeanHeadCountsFollowTheMatrix) {
             sim::advance_generation();
             ASSERT_LT(pop.population, sim::MAX_INDIVIDUALS);
             for (int a = 1; a <= kGroups; ++a) {
-                const long double n = pop.per_group[a];
+                const double n = pop.per_group[a];
                 sum[t][a] += n;
                 sum_of_squares[t][a] += n * n;
             }
@@ -67,10 +67,10 @@ TEST(LeslieExpectation, MeanHeadCountsFollowTheMatrix) {
     for (int t = 1; t <= kGenerations; ++t) {
         expected = leslie_step(expected);
         for (int a = 1; a <= kGroups; ++a) {
-            const long double mean = sum[t][a] / kReplicates;
-            const long double variance =
+            const double mean = sum[t][a] / kReplicates;
+            const double variance =
                 (sum_of_squares[t][a] - kReplicates * mean * mean) / (kReplicates - 1);
-            const long double standard_error = std::sqrt(std::fmax(variance, 0.0L) / kReplicates);
+            const double standard_error = std::sqrt(std::fmax(variance, 0.0) / kReplicates);
             EXPECT_LE(std::fabs(mean - expected[a]), 5 * standard_error + 1e-9L)
                 << "generation " << t << ", group " << a << ": mean " << static_cast<double>(mean)
                 << ", expected " << static_cast<double>(expected[a]) << ", standard error "

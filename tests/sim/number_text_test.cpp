@@ -29,14 +29,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeText,
                                                      "-9223372036854775808"}));
 
 struct FixedCase {
-    long double value;
+    sim::Extended value;
     int width;
     int decimals;
     std::string expected;
 };
 
 void PrintTo(const FixedCase& c, std::ostream* os) {
-    *os << static_cast<double>(c.value) << " in " << c.width << "/" << c.decimals;
+    *os << sim::to_double(c.value) << " in " << c.width << "/" << c.decimals;
 }
 
 class FixedText : public ::testing::TestWithParam<FixedCase> {};
@@ -47,7 +47,7 @@ TEST_P(FixedText, WritesTheRoundedDecimals) {
 }
 
 // Values are the doubles the program stores, widened.
-constexpr long double d(double x) {
+sim::Extended d(double x) {
     return x;
 }
 
@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "0.5" + std::string(14, '0') + "2220446049250313080847263336181640625" +
                       std::string(78, '0')},
         // The quotient behind a notional figure: a hair below 15.
-        FixedCase{3.0L / static_cast<long double>(0.2), 0, 0, "15"},
+        FixedCase{sim::notional(3, 0.2), 0, 0, "15"},
+        // Extended values a hair below the tie 0.25: 2^-62 below, the nudge
+        // lifts it over; 2^-51 below, it stays under.
+        FixedCase{sim::Extended::from_bits(0x3ffc, 0xfffffffffffffff0u), 0, 1, "0.3"},
+        FixedCase{sim::Extended::from_bits(0x3ffc, 0xffffffffffff8000u), 0, 1, "0.2"},
         FixedCase{d(1e300), 0, 4,
                   "1000000000000000052504760255204420248704468581108159154915854115511802457988908"
                   "1957863713750804478640437044438328838781769425232353604305756447921847867069828"

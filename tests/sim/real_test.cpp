@@ -1,15 +1,122 @@
+// The arithmetic unit against literal values: every expectation is written
+// out, never computed with a floating-point type of the platform, so that a
+// platform that computes differently fails here.
 #include "sim/real.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
+using sim::Extended;
+
+// ---- the extended type -------------------------------------------------------
+
+struct Bits {
+    std::uint16_t sign_and_exponent;
+    std::uint64_t significand;
+};
+
+::testing::AssertionResult has_bits(Extended x, Bits expected) {
+    if (x.sign_and_exponent() == expected.sign_and_exponent &&
+        x.significand() == expected.significand) {
+        return ::testing::AssertionSuccess();
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "got %04x:%016llx, expected %04x:%016llx",
+                  x.sign_and_exponent(), static_cast<unsigned long long>(x.significand()),
+                  expected.sign_and_exponent,
+                  static_cast<unsigned long long>(expected.significand));
+    return ::testing::AssertionFailure() << text;
+}
+
+struct DecimalCase {
+    const char* text;
+    Bits extended;
+};
+
+void PrintTo(const DecimalCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class DecimalText : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalText, ReadsAsTheNearestExtendedValue) {
+    EXPECT_TRUE(has_bits(sim::extended_from_decimal(GetParam().text), GetParam().extended));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Literals, DecimalText,
+    ::testing::Values(
+        DecimalCase{"0.2", {0x3ffc, 0xcccccccccccccccdu}},
+        DecimalCase{"0.1", {0x3ffb, 0xcccccccccccccccdu}},
+        DecimalCase{"-0.5", {0xbffe, 0x8000000000000000u}},
+        DecimalCase{"0.089816", {0x3ffb, 0xb7f1737542a23c00u}},
+        DecimalCase{"0.002877", {0x3ff6, 0xbc8c0ce91c8eac00u}},
+        // exactly the midpoint above the largest double
+        DecimalCase{"1.79769313486231580791931278270e308", {0x43fe, 0xfffffffffffffc00u}},
+        // 3 x 2^-1075, a double's subnormal tie
+        DecimalCase{"7.41098468761869816264853115192e-324", {0x3bcd, 0xc000000000000000u}},
+        DecimalCase{"1e4932", {0x7ffe, 0xd72cb2a95c7ef6cdu}},
+        // an extended subnormal, and one past the largest value
+        DecimalCase{"1e-4940", {0x0000, 0x0000000663278e62u}},
+        DecimalCase{"1.2e4932", {0x7fff, 0x8000000000000000u}},
+        DecimalCase{"1e-99999999999999999999", {0x0000, 0}}, DecimalCase{"-0.000", {0x8000, 0}},
+        DecimalCase{"000123.4500e2", {0x400c, 0xc0e4000000000000u}}));
+
+TEST(Extended, ArithmeticRoundsToNearestWithTiesToEven) {
+    const Extended one(1.0);
+    // 1 + 2^-64 lies halfway between 1 and its successor: it stays 1 (even);
+    // 1 + 3 x 2^-64 is halfway above an odd significand and goes up.
+    EXPECT_TRUE(has_bits(one + Extended(0x1p-64), {0x3fff, 0x8000000000000000u}));
+    EXPECT_TRUE(has_bits(one + Extended(0x3p-64), {0x3fff, 0x8000000000000002u}));
+    EXPECT_TRUE(has_bits(one - Extended(0x1p-65), {0x3fff, 0x8000000000000000u}));
+    EXPECT_TRUE(has_bits(one - Extended(0x1p-64), {0x3ffe, 0xffffffffffffffffu}));
+    // 1/3 and 2/3 as the hardware format holds them.
+    EXPECT_TRUE(has_bits(one / Extended(3.0), {0x3ffd, 0xaaaaaaaaaaaaaaabu}));
+    EXPECT_TRUE(has_bits(Extended(2.0) / Extended(3.0), {0x3ffe, 0xaaaaaaaaaaaaaaabu}));
+    // The largest finite value doubled overflows; the smallest subnormal halved is a tie to 0.
+    const Extended largest = Extended::from_bits(0x7ffe, 0xffffffffffffffffu);
+    EXPECT_TRUE((largest * Extended(2.0)).is_infinite());
+    const Extended smallest = Extended::from_bits(0x0000, 1);
+    EXPECT_TRUE(has_bits(smallest * Extended(0.5), {0x0000, 0}));
+    EXPECT_TRUE(has_bits(smallest * Extended(1.5), {0x0000, 2}));
+    EXPECT_TRUE((Extended(0.0) / Extended(0.0)).is_nan());
+}
+
+TEST(Extended, RoundsToDoubleOnceIncludingSubnormals) {
+    // Halfway between two doubles: to the even one.
+    EXPECT_EQ(sim::to_double(Extended::from_bits(0x3fff, 0x8000000000000400u)), 1.0);
+    EXPECT_EQ(sim::to_double(Extended::from_bits(0x3fff, 0x8000000000000c00u)),
+              0x1.0000000000002p0);
+    EXPECT_EQ(sim::to_double(Extended::from_bits(0x3fff, 0x8000000000000401u)),
+              0x1.0000000000001p0);
+    // 3 x 2^-1075 is a tie between the subnormals 1 and 2 x 2^-1074: even.
+    EXPECT_EQ(sim::to_double(Extended::from_bits(0x3bcd, 0xc000000000000000u)), 0x2p-1074);
+    EXPECT_EQ(sim::to_double(Extended::from_bits(0x3bcc, 0x8000000000000000u)), 0.0);
+    EXPECT_EQ(sim::to_double(Extended::from_bits(0x43fe, 0xfffffffffffffc00u)),
+              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(sim::to_double(Extended::from_bits(0x43fe, 0xfffffffffffffbffu)),
+              std::numeric_limits<double>::max());
+}
+
+TEST(Extended, WholeNumbersAndDoublesComeInExactly) {
+    EXPECT_TRUE(has_bits(Extended::whole(std::numeric_limits<std::int64_t>::min()),
+                         {0xc03e, 0x8000000000000000u}));
+    EXPECT_TRUE(has_bits(Extended::whole(std::numeric_limits<std::int64_t>::max()),
+                         {0x403d, 0xfffffffffffffffeu}));
+    EXPECT_TRUE(has_bits(Extended(0x1p-1074), {0x3bcd, 0x8000000000000000u}));
+    EXPECT_TRUE(has_bits(Extended(-0.0), {0x8000, 0}));
+}
+
+// ---- the program's steps -------------------------------------------------------
+
 struct RoundCase {
-    sim::extended x;
+    Extended x;
     std::int64_t expected;
 };
 
@@ -19,13 +126,16 @@ TEST_P(RoundEven, RoundsToNearestWithTiesToEven) {
     EXPECT_EQ(sim::round_even(GetParam().x), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RoundEven,
-                         ::testing::Values(RoundCase{2.5L, 2}, RoundCase{3.5L, 4},
-                                           RoundCase{0.5L, 0}, RoundCase{1.5L, 2},
-                                           RoundCase{-2.5L, -2}, RoundCase{-3.5L, -4},
-                                           RoundCase{2.4999L, 2}, RoundCase{2.5001L, 3},
-                                           RoundCase{0.0L, 0}, RoundCase{7.0L, 7},
-                                           RoundCase{4503599627370497.5L, 4503599627370498}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundEven,
+    ::testing::Values(RoundCase{2.5, 2}, RoundCase{3.5, 4}, RoundCase{0.5, 0}, RoundCase{1.5, 2},
+                      RoundCase{-2.5, -2}, RoundCase{-3.5, -4}, RoundCase{2.4999, 2},
+                      RoundCase{2.5001, 3}, RoundCase{0.0, 0}, RoundCase{7.0, 7},
+                      // a half a hair above the tie, finer than a double holds
+                      RoundCase{Extended::from_bits(0x4000, 0xa000000000000001u), 3},
+                      // 2^52 + 1.5: a tie on a whole number that needs 54 bits
+                      RoundCase{Extended::whole(4503599627370497) + Extended(0.5),
+                                4503599627370498}));
 
 TEST(BarHeight, TheLargestGroupAlwaysReachesTwentyRows) {
     for (std::int32_t m = 1; m <= 50000; ++m) {
@@ -51,35 +161,47 @@ TEST(BarHeight, TheExtendedProductDecidesNearAHalf) {
     EXPECT_EQ(sim::bar_height(15, scale), 13);
     EXPECT_EQ(sim::bar_height(24, scale), 20);
     EXPECT_EQ(sim::bar_height(0, scale), 0);
+    // Where a wider format would land below the half.
+    EXPECT_EQ(sim::bar_height(21847, sim::bar_scale_for(24968)), 18);
+    EXPECT_EQ(sim::bar_height(43694, sim::bar_scale_for(49936)), 18);
 }
 
-TEST(BarScale, IsTheExtendedQuotientStoredAsDouble) {
-    EXPECT_EQ(sim::bar_scale_for(1), 20.0);
-    EXPECT_EQ(sim::bar_scale_for(120), static_cast<double>(20.0L / 120.0L));
-    EXPECT_EQ(sim::bar_scale_for(24), static_cast<double>(20.0L / 24.0L));
+struct ScaleCase {
+    std::int32_t largest;
+    double scale;
+};
+
+class BarScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(BarScale, IsTheExtendedQuotientStoredAsDouble) {
+    EXPECT_EQ(sim::bar_scale_for(GetParam().largest), GetParam().scale);
 }
 
-TEST(SampleFactor, TwelveThinningsStayAboveTheLimitAndThirteenDoNot) {
+INSTANTIATE_TEST_SUITE_P(Literals, BarScale,
+                         ::testing::Values(ScaleCase{1, 20.0}, ScaleCase{40, 0.5},
+                                           ScaleCase{24, 0x1.aaaaaaaaaaaabp-1},
+                                           ScaleCase{120, 0x1.5555555555555p-3},
+                                           ScaleCase{7, 0x1.6db6db6db6db7p+1},
+                                           ScaleCase{8393, 0x1.385622f4709cap-9},
+                                           ScaleCase{49999, 0x1.a370547611cecp-12},
+                                           ScaleCase{50000, 0x1.a36e2eb1c432dp-12}));
+
+TEST(SampleFactor, EachThinningStoresTheExtendedFifth) {
+    // The factor after k thinnings, as the extended product stores it.
+    const double after[] = {0x1.999999999999ap-3,  0x1.47ae147ae147bp-5,  0x1.0624dd2f1a9fcp-7,
+                            0x1.a36e2eb1c432dp-10, 0x1.4f8b588e368f1p-12, 0x1.0c6f7a0b5ed8ep-14,
+                            0x1.ad7f29abcaf4ap-17, 0x1.5798ee2308c3bp-19, 0x1.12e0be826d696p-21,
+                            0x1.b7cdfd9d7bdbdp-24, 0x1.5fd7fe1796497p-26, 0x1.19799812dea12p-28,
+                            0x1.c25c268497683p-31};
     double factor = 1;
     for (int k = 1; k <= 13; ++k) {
         factor = sim::one_fifth_of(factor);
-        const long double exact = std::pow(0.2L, k);
-        // Each product is stored as a double, so the error grows by at most
-        // about one unit in the last place per thinning.
-        EXPECT_LE(std::fabs(factor - exact) / exact, 4.0L * std::numeric_limits<double>::epsilon())
-            << "after " << k << " thinnings";
-        if (k == 12) {
-            EXPECT_GT(factor, 1e-9);
-        }
-        if (k == 13) {
-            EXPECT_LE(factor, 1e-9);
-        }
+        EXPECT_EQ(factor, after[k - 1]) << "after " << k << " thinnings";
     }
-}
-
-TEST(SampleFactor, UsesTheExtendedFifth) {
-    EXPECT_EQ(sim::one_fifth_of(1.0), static_cast<double>(0.2L));
-    EXPECT_EQ(sim::one_fifth_of(0.2), static_cast<double>(static_cast<long double>(0.2) * 0.2L));
+    // Twelve thinnings leave the sample standing for its population; the
+    // thirteenth does not.
+    EXPECT_GT(after[11], 1e-9);
+    EXPECT_LE(after[12], 1e-9);
 }
 
 struct BirthsCase {
@@ -101,14 +223,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, BirthsAfterThinning,
                                            BirthsCase{2147483647, 429496729}));
 
 TEST(Notional, DividesTheCountByTheSampleFactorInExtendedPrecision) {
-    EXPECT_EQ(sim::notional(120, 1.0), 120.0L);
-    EXPECT_EQ(sim::notional(0, 0.04), 0.0L);
+    EXPECT_TRUE(sim::notional(120, 1.0) == Extended(120.0));
+    EXPECT_TRUE(sim::notional(0, 0.04).is_zero());
     // 0.2 as a double lies a hair above a fifth, so the quotient falls a hair
-    // short of 15; the text with 0 decimals still reads 15.
-    const sim::extended n = sim::notional(3, 0.2);
-    EXPECT_LT(n, 15.0L);
-    EXPECT_NEAR(static_cast<double>(n), 15.0, 1e-12);
-    EXPECT_EQ(n, 3.0L / static_cast<long double>(0.2));
+    // short of 15.
+    EXPECT_TRUE(has_bits(sim::notional(3, 0.2), {0x4002, 0xeffffffffffffc40u}));
 }
+
+struct StoredCase {
+    const char* text;
+    std::optional<double> stored;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class StoredDecimal : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredDecimal, IsReadInExtendedThenStoredAsDouble) {
+    EXPECT_EQ(sim::stored_decimal(GetParam().text), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Literals, StoredDecimal,
+    ::testing::Values(StoredCase{"0.089816", 0x1.6fe2e6ea85448p-4},
+                      StoredCase{"0.002877", 0x1.791819d2391d6p-9},
+                      StoredCase{"0.1", 0x1.999999999999ap-4},
+                      // Read straight to a double, these would be 0x1.18fe155800001p-1 and 2^-1074.
+                      StoredCase{"0.5488135023042560178829775031", 0x1.18fe1558p-1},
+                      StoredCase{"2.4703282292062327208828439644e-324", 0.0},
+                      StoredCase{"1.797693134862315807e308", std::numeric_limits<double>::max()},
+                      StoredCase{"1.79769313486231580791931278270e308", std::nullopt},
+                      StoredCase{"7.41098468761869816264853115192e-324", 0x2p-1074},
+                      StoredCase{"2.4703282292062327208828439643e-324", 0.0},
+                      StoredCase{"4.9406564584124654e-324", 0x1p-1074},
+                      StoredCase{"1e400", std::nullopt}, StoredCase{"-1e99999999999", std::nullopt},
+                      StoredCase{"1e-99999", 0.0}));
+
+struct DigitsCase {
+    Extended value;
+    const char* whole;
+    const char* fraction;
+};
+
+class NudgedDigits : public ::testing::TestWithParam<DigitsCase> {};
+
+TEST_P(NudgedDigits, AreTheExactDigitsAfterTheNudge) {
+    const sim::DecimalDigits digits = sim::nudged_decimal_digits(GetParam().value);
+    EXPECT_EQ(digits.whole, GetParam().whole);
+    EXPECT_EQ(digits.fraction, GetParam().fraction);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Literals, NudgedDigits,
+    ::testing::Values(DigitsCase{0.0, "0", "0000000000000002220446049250313080847263336181640625"},
+                      DigitsCase{-2.5, "2", "5000000000000002220446049250313080847263336181640625"},
+                      // 1 - 2^-53 plus the nudge rounds to 1 + 2^-53 in 64 bits: the carry
+                      // goes into the whole part.
+                      DigitsCase{0x1.fffffffffffffp-1, "1",
+                                 "00000000000000011102230246251565404236316680908203125"},
+                      DigitsCase{Extended::whole(std::numeric_limits<std::int64_t>::min()),
+                                 "9223372036854775808",
+                                 "0000000000000002220446049250313080847263336181640625"}));
 
 }  // namespace
