@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sim/real.h"
 #include "sim/texts.h"
 
 namespace e2e {
@@ -80,9 +81,15 @@ std::u32string from_utf8(std::string_view text) {
     return out;
 }
 
-long double round_even(long double x) {
-    // The default rounding mode rounds ties to the even neighbour.
-    return std::nearbyintl(x);
+// A rate as the program stores it: read in extended precision, then rounded
+// to a double.
+double stored_rate(const std::string& text) {
+    return sim::to_double(sim::extended_from_decimal(text));
+}
+
+// 0.2 in extended precision, read from its decimal text.
+sim::Extended fifth() {
+    return sim::extended_from_decimal("0.2");
 }
 
 }  // namespace
@@ -119,10 +126,10 @@ Parameters parse_parameters(const std::string& file) {
     p.death.assign(p.groups + 1, 0.0);
     p.birth.assign(p.groups + 1, 0.0);
     for (int i = 1; i < p.groups; ++i) {
-        p.death[i] = std::strtod(take().c_str(), nullptr);
+        p.death[i] = stored_rate(take());
     }
     for (int i = 1; i < p.groups; ++i) {
-        p.birth[i] = std::strtod(take().c_str(), nullptr);
+        p.birth[i] = stored_rate(take());
     }
     p.death[p.groups] = 1;
     p.birth[p.groups] = 0;
@@ -181,20 +188,25 @@ Screen ScreenWriter::rows() const {
     return out;
 }
 
-std::string number_text(long double value, int width, int decimals) {
-    const bool negative = value < 0;
-    long double magnitude = negative ? -value : value;
-    long double whole = std::floor(magnitude);
-    long double fraction = magnitude - whole + std::ldexp(1.0L, -52);
-    long double unit = std::pow(10.0L, decimals);
-    long double scaled = std::floor(fraction * unit + 0.5L);
-    if (scaled >= unit) {
-        whole += 1;
-        scaled -= unit;
+std::string number_text(sim::Extended value, int width, int decimals) {
+    // Worked out the other way round from the program: the fraction scaled
+    // up and rounded as a whole, in the same extended arithmetic.
+    const bool negative = value.is_negative();
+    const sim::Extended magnitude = value.magnitude();
+    sim::Extended whole = sim::floor(magnitude);
+    const sim::Extended fraction = magnitude - whole + sim::Extended(0x1p-52);
+    sim::Extended unit(1.0);
+    for (int i = 0; i < decimals; ++i) {
+        unit = unit * sim::Extended(10.0);
     }
-    std::string digits = std::to_string(static_cast<unsigned long long>(whole));
+    sim::Extended scaled = sim::floor(fraction * unit + sim::Extended(0.5));
+    if (!(scaled < unit)) {
+        whole = whole + sim::Extended(1.0);
+        scaled = scaled - unit;
+    }
+    std::string digits = sim::whole_digits(whole);
     if (decimals > 0) {
-        std::string f = std::to_string(static_cast<unsigned long long>(scaled));
+        std::string f = sim::whole_digits(scaled);
         digits += "." + std::string(static_cast<std::size_t>(decimals) - f.size(), '0') + f;
     }
     if (negative) {
@@ -282,7 +294,7 @@ void ReferenceRun::relieve() {
         }
     }
     compact();
-    sample_factor_ = static_cast<double>(static_cast<long double>(sample_factor_) * 0.2L);
+    sample_factor_ = sim::to_double(sim::Extended(sample_factor_) * fifth());
 }
 
 void ReferenceRun::advance_generation() {
@@ -305,7 +317,7 @@ void ReferenceRun::advance_generation() {
     compact();
     while (population_ + static_cast<std::uint32_t>(births) >= 50000) {
         relieve();
-        births = static_cast<std::int32_t>(round_even(births * 0.2L));
+        births = static_cast<std::int32_t>(sim::round_even(sim::Extended::whole(births) * fifth()));
     }
     for (std::int32_t j = 1; j <= births; ++j) {
         ages_[population_ + static_cast<std::uint32_t>(j)] = 1;
@@ -321,19 +333,21 @@ void ReferenceRun::draw_frame() {
         m = std::max(m, per_group_[a]);
     }
     if (m > 0) {
-        bar_scale_ = static_cast<double>(20.0L / static_cast<long double>(m));
+        bar_scale_ = sim::to_double(sim::Extended::whole(20) / sim::Extended::whole(m));
     }
     std::string n;
     if (sample_factor_ > 1e-9) {
         const int width = build_ == Build::kFrame ? 4 : 0;
-        n = number_text(static_cast<long double>(population_) / sample_factor_, width, 0);
+        n = number_text(sim::Extended::whole(population_) / sim::Extended(sample_factor_), width,
+                        0);
     } else {
         n = utf8(sim::texts::kTooLarge);
         too_large_ = true;
     }
-    std::string max = build_ == Build::kFrame
-                          ? std::to_string(m)
-                          : number_text(static_cast<long double>(m) / sample_factor_, 0, 0);
+    std::string max =
+        build_ == Build::kFrame
+            ? std::to_string(m)
+            : number_text(sim::Extended::whole(m) / sim::Extended(sample_factor_), 0, 0);
 
     ScreenWriter w;
     w.heading(frame_heading(generation_, max, n));
@@ -341,9 +355,9 @@ void ReferenceRun::draw_frame() {
     for (int a = 1; a <= p_.groups; ++a) {
         w.move(3 * a + 4, 22);
         w.write((a < 10 ? " " : "") + std::to_string(a) + shade);
-        const long double h = round_even(static_cast<long double>(per_group_[a]) *
-                                         static_cast<long double>(bar_scale_));
-        for (int j = 1; j <= static_cast<int>(h); ++j) {
+        const std::int64_t h =
+            sim::round_even(sim::Extended::whole(per_group_[a]) * sim::Extended(bar_scale_));
+        for (int j = 1; j <= h; ++j) {
             w.move(3 * a + 4, 22 - j);
             w.write(shade + shade);
         }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/real.h"
+
 namespace e2e {
 
 // Code page 852 text (the program's own constants) as UTF-8. Only the
@@ -102,7 +104,7 @@ std::string frame_heading(int t, const std::string& max, const std::string& n);
 
 // A real written right-aligned in `width` with `decimals` decimals, the way the
 // program writes its numbers (a tie in the decimal text rounds away from zero).
-std::string number_text(long double value, int width, int decimals);
+std::string number_text(sim::Extended value, int width, int decimals);
 
 // The end screen: "Vége" and the reason below an empty row.
 Screen end_screen(std::string_view reason_cp852);
