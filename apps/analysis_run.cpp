@@ -20,7 +20,7 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     const sim::Population& pop = sim::pop;
 
     AnalysisResults results;
-    results.file = *command_line.file;
+    results.file = *command_line.file == "-" ? "standard input" : *command_line.file;
     results.groups = pop.groups;
     results.starting_population = parameters.starting_population();
     results.seed = command_line.seed;
