@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "apps/preset_file_name.h"
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/terminal_console.h"
@@ -22,7 +24,7 @@ void write_stdout(const std::string& text) {
 
 }  // namespace
 
-int run_entry(const sim::Edition& edition) {
+int run_entry(const sim::Edition& edition, const std::optional<std::string>& file_name) {
     // The terminal's character set comes from the locale.
     std::setlocale(LC_CTYPE, "");
 
@@ -33,6 +35,13 @@ int run_entry(const sim::Edition& edition) {
         return 1;
     }
     console::set_active(*terminal);
+    // A file name from the command line answers the file-name prompt.
+    std::optional<PresetFileName> named;
+    if (file_name) {
+        named.emplace(*terminal, *file_name,
+                      typed_echo(*file_name, terminal->encoding()).value_or(std::string()));
+        console::set_active(*named);
+    }
 
     try {
         return sim::run_program(edition);

@@ -2,12 +2,16 @@
 // report of a failed parameter read.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "sim/edition.h"
 
 namespace apps {
 
 // Runs the program with `edition` on the controlling terminal and returns the
-// process exit status.
-int run_entry(const sim::Edition& edition);
+// process exit status. A `file_name` is taken as typed at the file-name prompt.
+int run_entry(const sim::Edition& edition,
+              const std::optional<std::string>& file_name = std::nullopt);
 
 }  // namespace apps

@@ -1,6 +1,12 @@
 #include "apps/editions.h"
-#include "apps/entry.h"
+#include "apps/launch.h"
 
-int main() {
-    return apps::run_entry(apps::frame_edition());
+int main(int argc, char** argv) {
+    // The step does nothing here, so there is nothing to run in batch or to
+    // analyse, and the model is not linked in.
+    static constexpr apps::Program program{
+        .name = "popsim-frame",
+        .edition = &apps::frame_edition,
+    };
+    return apps::launch(program, argc, argv);
 }

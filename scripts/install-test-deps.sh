@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ pkg-config clang-format googletest libgtest-dev libbenchmark-dev libvterm-dev clang-14 libfuzzer-14-dev)
+packages+=(dpkg-dev file)  # the Debian package test: cpack needs dpkg-shlibdeps and file
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,11 @@ namespace sim {
 inline constexpr int MAX_INDIVIDUALS = 50000;
 inline constexpr int MAX_GROUPS = 50;
 
+// Below this share the sample no longer stands for the population it would
+// represent, and the run must stop: the display sets too_large, and a run
+// without a display stops the same way.
+inline constexpr double kSmallestSampleFactor = 1e-9;
+
 // Tables are 1-based: entry 0 is never used.
 struct Population {
     std::uint16_t population;                // individuals now held in ages

@@ -15,6 +15,7 @@ std::mt19937 engine;
 // The seed goes in just before the first draw, so that a history can be
 // replayed from its start by clearing this flag.
 bool seeded = false;
+std::uint32_t seed_value = 0;
 std::uint32_t made[kCapacity];
 int next = 0;  // the next output to hand out
 int end = 0;   // one past the last output made
@@ -23,7 +24,7 @@ int end = 0;   // one past the last output made
 // the block is full.
 [[gnu::noinline]] void make_outputs() {
     if (!seeded) {
-        engine.seed(0);
+        engine.seed(seed_value);
         seeded = true;
     }
     const int left = end - next;
@@ -59,7 +60,8 @@ void consume_draws(int count) {
     next += count;
 }
 
-void reset_random() {
+void reset_random(std::uint32_t seed) {
+    seed_value = seed;
     seeded = false;
     next = 0;
     end = 0;

@@ -33,8 +33,10 @@ inline std::uint64_t output_bound(double p) {
     return static_cast<std::uint64_t>(std::ceil(scaled));
 }
 
-// Back to the state before the first draw, so that a test can replay a
-// history from its start. The program itself never calls this.
-void reset_random();
+// Back to the state before the first draw; the next draw seeds the generator
+// with `seed`. The interactive program never calls this and so runs from seed
+// 0; tests replay a history from its start, and batch runs give every
+// replicate a seed of its own.
+void reset_random(std::uint32_t seed = 0);
 
 }  // namespace sim

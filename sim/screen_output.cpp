@@ -14,10 +14,6 @@ namespace sim {
 
 namespace {
 
-// Below this share the sample no longer stands for the population it would
-// represent, and the run must stop.
-constexpr double kSmallestSampleFactor = 1e-9;
-
 constexpr int kNumberRow = 22;  // the row of the group numbers; bars grow up from the one above
 
 // Leftmost column of age group a: its number, its bar above it, then a separator.

@@ -82,6 +82,25 @@ TEST(UniformRandom, FirstDrawsOfSeedZero) {
     EXPECT_EQ(sim::uniform_random(), 2546248239.0 / 4294967296.0);
 }
 
+// A seed takes effect at the next draw, whatever was drawn before, and the
+// plain reset goes back to seed 0.
+TEST(UniformRandom, AResetWithASeedRestartsTheTwisterFromThatSeed) {
+    sim::reset_random();
+    for (int i = 0; i < 700; ++i) {
+        sim::uniform_random();
+    }
+    for (const std::uint32_t seed : {1u, 12345u, 4294967295u}) {
+        sim::reset_random(seed);
+        ReferenceTwister reference(seed);
+        for (int i = 0; i < 1300; ++i) {
+            const double expected = static_cast<double>(reference.next()) / 4294967296.0;
+            ASSERT_EQ(sim::uniform_random(), expected) << "seed " << seed << ", draw " << i;
+        }
+    }
+    sim::reset_random();
+    EXPECT_EQ(sim::uniform_random(), 2357136044.0 / 4294967296.0);
+}
+
 TEST(UpcomingOutputs, ALookTakesNothingAndConsumingFollowsTheStream) {
     sim::reset_random();
     ReferenceTwister reference(0);

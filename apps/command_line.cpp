@@ -1,0 +1,364 @@
+#include "apps/command_line.h"
+
+#include <array>
+#include <cstddef>
+
+namespace apps {
+
+namespace {
+
+enum class Id { kHelp, kVersion, kBatch, kAnalyse, kGenerations, kSeed, kReplicates, kFormat };
+
+struct Option {
+    char short_name;  // 0: long only
+    std::string_view long_name;
+    Id id;
+    bool takes_value;
+    bool batch_only;  // offered only by a program that runs the model
+};
+
+// Both spellings of the analysis are accepted: users write either.
+constexpr std::array kOptions = {
+    Option{'h', "help", Id::kHelp, false, false},
+    Option{'V', "version", Id::kVersion, false, false},
+    Option{0, "batch", Id::kBatch, false, true},
+    Option{0, "analyse", Id::kAnalyse, false, true},
+    Option{0, "analyze", Id::kAnalyse, false, true},
+    Option{'g', "generations", Id::kGenerations, true, true},
+    Option{'s', "seed", Id::kSeed, true, true},
+    Option{'r', "replicates", Id::kReplicates, true, true},
+    Option{0, "format", Id::kFormat, true, true},
+};
+
+// A decimal whole number within [low, high]: digits only, so no sign, no
+// other base and no wrap-around past the limit.
+std::optional<std::int64_t> decimal_in_range(std::string_view text, std::int64_t low,
+                                             std::int64_t high) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > high) {
+            return std::nullopt;
+        }
+    }
+    if (value < low) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Appended piece by piece: gcc -O3 warns about "'" + std::string(...).
+std::string quoted(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '\'';
+    result += text;
+    result += '\'';
+    return result;
+}
+
+class Parser {
+  public:
+    explicit Parser(bool batch_runs) : batch_runs_(batch_runs) {}
+
+    ParsedCommandLine parse(const std::vector<std::string>& arguments) {
+        bool only_operands = false;
+        for (std::size_t i = 0; i < arguments.size() && error_.empty() && !finished_; ++i) {
+            const std::string& argument = arguments[i];
+            const auto next_value = [&]() -> std::optional<std::string> {
+                if (i + 1 < arguments.size()) {
+                    return arguments[++i];
+                }
+                return std::nullopt;
+            };
+            if (only_operands || argument.size() < 2 || argument[0] != '-') {
+                operands_.push_back(argument);  // "-" too: standard input
+            } else if (argument == "--") {
+                only_operands = true;
+            } else if (argument[1] == '-') {
+                long_option(std::string_view(argument).substr(2), next_value);
+            } else {
+                short_options(std::string_view(argument).substr(1), next_value);
+            }
+        }
+        if (error_.empty() && !finished_) {
+            check_combination();
+        }
+        if (!error_.empty()) {
+            return {std::nullopt, error_};
+        }
+        return {result_, {}};
+    }
+
+  private:
+    template <typename NextValue>
+    void long_option(std::string_view text, NextValue& next_value) {
+        const std::size_t equals = text.find('=');
+        const std::string_view name = text.substr(0, equals);
+        // An exact name wins; otherwise an abbreviation must point at one
+        // option (the two spellings of the analysis are one option).
+        const Option* found = nullptr;
+        std::string candidates;
+        bool ambiguous = false;
+        for (const Option& option : kOptions) {
+            if (name.empty() || !offered(option) ||
+                option.long_name.substr(0, name.size()) != name) {
+                continue;
+            }
+            if (option.long_name == name) {
+                found = &option;
+                ambiguous = false;
+                break;
+            }
+            if (found != nullptr && found->id != option.id) {
+                ambiguous = true;
+            }
+            if (found == nullptr || found->id != option.id) {
+                candidates += (candidates.empty() ? "--" : ", --") + std::string(option.long_name);
+            }
+            if (found == nullptr) {
+                found = &option;
+            }
+        }
+        if (found == nullptr) {
+            error_ = "unknown option " + quoted("--" + std::string(name));
+            return;
+        }
+        if (ambiguous) {
+            error_ =
+                "ambiguous option " + quoted("--" + std::string(name)) + " (" + candidates + ")";
+            return;
+        }
+        const std::string spelled = "--" + std::string(found->long_name);
+        std::optional<std::string> value;
+        if (equals != std::string_view::npos) {
+            if (!found->takes_value) {
+                error_ = "option " + quoted(spelled) + " takes no value";
+                return;
+            }
+            value = std::string(text.substr(equals + 1));
+        } else if (found->takes_value) {
+            value = next_value();
+        }
+        apply(*found, spelled, value);
+    }
+
+    template <typename NextValue>
+    void short_options(std::string_view cluster, NextValue& next_value) {
+        for (std::size_t j = 0; j < cluster.size() && error_.empty() && !finished_; ++j) {
+            const Option* found = nullptr;
+            for (const Option& option : kOptions) {
+                if (offered(option) && option.short_name == cluster[j]) {
+                    found = &option;
+                }
+            }
+            const std::string spelled = std::string("-") + cluster[j];
+            if (found == nullptr) {
+                error_ = "unknown option " + quoted(spelled);
+                return;
+            }
+            if (!found->takes_value) {
+                apply(*found, spelled, std::nullopt);
+                continue;
+            }
+            // The rest of the cluster is the value, or else the next argument.
+            std::optional<std::string> value;
+            if (j + 1 < cluster.size()) {
+                value = std::string(cluster.substr(j + 1));
+            } else {
+                value = next_value();
+            }
+            apply(*found, spelled, value);
+            return;
+        }
+    }
+
+    bool offered(const Option& option) const { return batch_runs_ || !option.batch_only; }
+
+    void apply(const Option& option, const std::string& spelled,
+               const std::optional<std::string>& value) {
+        if (option.takes_value && !value) {
+            error_ = "option " + quoted(spelled) + " needs a value";
+            return;
+        }
+        switch (option.id) {
+            case Id::kHelp:
+                result_.mode = Mode::kHelp;
+                finished_ = true;
+                return;
+            case Id::kVersion:
+                result_.mode = Mode::kVersion;
+                finished_ = true;
+                return;
+            case Id::kBatch:
+            case Id::kAnalyse: {
+                const Mode mode = option.id == Id::kBatch ? Mode::kBatch : Mode::kAnalyse;
+                if (result_.mode != Mode::kRun && result_.mode != mode) {
+                    error_ = "options '--batch' and '--analyse' exclude each other";
+                    return;
+                }
+                result_.mode = mode;
+                return;
+            }
+            case Id::kGenerations:
+                if (const auto n = number(spelled, *value, 1, kMaxGenerations)) {
+                    generations_ = static_cast<std::int32_t>(*n);
+                }
+                break;
+            case Id::kSeed:
+                if (const auto n = number(spelled, *value, 0, kMaxSeed)) {
+                    result_.seed = static_cast<std::uint32_t>(*n);
+                }
+                break;
+            case Id::kReplicates:
+                if (const auto n = number(spelled, *value, 1, kMaxReplicates)) {
+                    replicates_ = static_cast<std::int32_t>(*n);
+                }
+                break;
+            case Id::kFormat:
+                if (*value == "table") {
+                    result_.format = AnalysisFormat::kTable;
+                } else if (*value == "tsv") {
+                    result_.format = AnalysisFormat::kTsv;
+                } else {
+                    error_ = "invalid value " + quoted(*value) + " for " + quoted(spelled) +
+                             ": table or tsv";
+                    return;
+                }
+                if (format_option_.empty()) {
+                    format_option_ = spelled;
+                }
+                break;
+        }
+        if (run_option_.empty()) {
+            run_option_ = spelled;
+        }
+    }
+
+    std::optional<std::int64_t> number(const std::string& spelled, const std::string& value,
+                                       std::int64_t low, std::int64_t high) {
+        const auto n = decimal_in_range(value, low, high);
+        if (!n) {
+            error_ = "invalid value " + quoted(value) + " for " + quoted(spelled) +
+                     ": a decimal whole number " + std::to_string(low) + ".." +
+                     std::to_string(high);
+        }
+        return n;
+    }
+
+    void check_combination() {
+        const Mode mode = result_.mode;
+        if (mode == Mode::kRun && !run_option_.empty()) {
+            error_ = "option " + quoted(run_option_) + " needs '--batch' or '--analyse'";
+            return;
+        }
+        if (mode == Mode::kBatch && !format_option_.empty()) {
+            error_ = "option " + quoted(format_option_) + " needs '--analyse'";
+            return;
+        }
+        const std::size_t most = 1;
+        if (operands_.size() > most) {
+            error_ = "unexpected argument " + quoted(operands_[most]);
+            return;
+        }
+        if (operands_.empty()) {
+            if (mode == Mode::kBatch || mode == Mode::kAnalyse) {
+                error_ = std::string(mode == Mode::kBatch ? "'--batch'" : "'--analyse'") +
+                         " needs a parameter file ('-' for standard input)";
+            }
+        } else {
+            result_.file = operands_.front();
+        }
+        const bool analysis = mode == Mode::kAnalyse;
+        result_.generations =
+            generations_.value_or(analysis ? kAnalysisGenerations : kBatchGenerations);
+        result_.replicates =
+            replicates_.value_or(analysis ? kAnalysisReplicates : kBatchReplicates);
+        // Seeds are not wrapped around either: the last replicate's must exist.
+        if (mode == Mode::kBatch || analysis) {
+            const std::int64_t last_seed =
+                std::int64_t{result_.seed} + std::int64_t{result_.replicates} - 1;
+            if (last_seed > kMaxSeed) {
+                error_ = "seed " + std::to_string(result_.seed) + " with " +
+                         std::to_string(result_.replicates) + " replicates passes the last seed " +
+                         std::to_string(kMaxSeed);
+            }
+        }
+    }
+
+    bool batch_runs_;
+    CommandLine result_;
+    std::vector<std::string> operands_;
+    std::optional<std::int32_t> generations_;
+    std::optional<std::int32_t> replicates_;
+    std::string run_option_;     // the first option that only a batch run or analysis takes
+    std::string format_option_;  // the first option that only the analysis takes
+    std::string error_;
+    bool finished_ = false;  // --help or --version: the rest is not looked at
+};
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments, bool batch_runs) {
+    return Parser(batch_runs).parse(arguments);
+}
+
+std::string usage_text(std::string_view program, bool batch_runs) {
+    const std::string name(program);
+    std::string text = "Usage: " + name + " [FILE]\n";
+    if (batch_runs) {
+        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R]\n";
+        text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
+        text +=
+            "\n"
+            "Simulates an age-structured population individual by individual and draws it\n"
+            "live as a bar chart, one frame per generation.\n";
+    } else {
+        text +=
+            "\n"
+            "Shows the starting age distribution of a population and counts generations\n"
+            "while it stays as it was read; the model's step does nothing.\n";
+    }
+    text +=
+        "\n"
+        "FILE holds the parameters and is taken as if its name were typed at the\n"
+        "prompt; without it the program asks for the name.\n"
+        "\n";
+    if (batch_runs) {
+        text +=
+            "      --batch           run without a terminal: the counts of every generation\n"
+            "                        as CSV on standard output, a summary on standard error\n"
+            "      --analyse         the Leslie matrix of the parameters beside the outcome\n"
+            "                        of simulated replicates\n"
+            "  -g, --generations=N   generations per run, 1..2147483647\n"
+            "                        (default 1000 with --batch, 100 with --analyse)\n"
+            "  -s, --seed=SEED       seed of the first replicate, 0..4294967295 (default 0);\n"
+            "                        replicate r runs with SEED + r\n"
+            "  -r, --replicates=R    number of replicates, 1..1000000\n"
+            "                        (default 1 with --batch, 200 with --analyse)\n"
+            "      --format=FORMAT   the analysis as an aligned 'table' (default) or as\n"
+            "                        'tsv' lines of name and value\n";
+    }
+    text +=
+        "  -h, --help            show this help and exit\n"
+        "  -V, --version         show the version and exit\n";
+    if (batch_runs) {
+        text +=
+            "\n"
+            "With --batch and --analyse, FILE may be '-' (or CON) for standard input.\n";
+    }
+    text +=
+        "\n"
+        "Exit status: 0 on an ordinary end, 2 for a bad command line, and the error's\n"
+        "number when the parameters cannot be read (see " +
+        name + "(1)).\n";
+    return text;
+}
+
+}  // namespace apps

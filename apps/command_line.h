@@ -1,0 +1,64 @@
+// The programs' command line: what was asked for, read before any terminal is
+// opened. Options follow the usual conventions: short ones may be bundled
+// (-hV) and take their value glued or as the next argument (-g10, -g 10); long
+// ones may be abbreviated while unambiguous and take it after = or as the next
+// argument; "--" ends the options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace apps {
+
+enum class Mode {
+    kRun,      // the live screen, as without arguments
+    kHelp,     // usage on standard output
+    kVersion,  // name and version on standard output
+    kBatch,    // runs without a terminal, CSV on standard output
+    kAnalyse,  // the matrix analysis beside simulated replicates
+};
+
+enum class AnalysisFormat { kTable, kTsv };
+
+// The limits of the number options. Replicates are kept in memory for the
+// summary, which bounds their number.
+inline constexpr std::int64_t kMaxGenerations = 2147483647;
+inline constexpr std::int64_t kMaxSeed = 4294967295;
+inline constexpr std::int64_t kMaxReplicates = 1000000;
+
+// Defaults that differ between batch runs and the analysis.
+inline constexpr std::int32_t kBatchGenerations = 1000;
+inline constexpr std::int32_t kBatchReplicates = 1;
+inline constexpr std::int32_t kAnalysisGenerations = 100;
+inline constexpr std::int32_t kAnalysisReplicates = 200;
+
+struct CommandLine {
+    Mode mode = Mode::kRun;
+    // The parameter file as given; for kRun it stands for the typed name.
+    std::optional<std::string> file;
+    std::int32_t generations = 0;
+    // Replicate r runs with seed + r.
+    std::uint32_t seed = 0;
+    std::int32_t replicates = 0;
+    AnalysisFormat format = AnalysisFormat::kTable;
+};
+
+// The command line, or why it was refused: a one-line message naming the
+// option or value at fault (without the program's name or the hint at --help).
+struct ParsedCommandLine {
+    std::optional<CommandLine> command_line;
+    std::string error;
+};
+
+// `arguments` are those after the program's name. Without `batch_runs` (a
+// program that has no model to run), --batch, --analyse and their options are
+// unknown.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments, bool batch_runs);
+
+// The text of --help for `program`.
+std::string usage_text(std::string_view program, bool batch_runs);
+
+}  // namespace apps

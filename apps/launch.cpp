@@ -1,0 +1,66 @@
+#include "apps/launch.h"
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "apps/entry.h"
+#include "apps/preset_file_name.h"
+#include "console/encoding.h"
+
+namespace apps {
+
+namespace {
+
+// A refused command line: one line that names what is wrong and points at
+// --help, and the customary status 2.
+constexpr int kUsageError = 2;
+
+int refuse(std::string_view program, const std::string& message) {
+    const std::string name(program);
+    std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), message.c_str(), name.c_str());
+    return kUsageError;
+}
+
+int write_stdout(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace
+
+int launch(const Program& program, int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const bool batch_runs = program.batch != nullptr && program.analyse != nullptr;
+    const ParsedCommandLine parsed = parse_command_line(arguments, batch_runs);
+    if (!parsed.command_line) {
+        return refuse(program.name, parsed.error);
+    }
+    const CommandLine& command_line = *parsed.command_line;
+    switch (command_line.mode) {
+        case Mode::kHelp:
+            return write_stdout(usage_text(program.name, batch_runs));
+        case Mode::kVersion:
+            return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n");
+        case Mode::kBatch:
+            return program.batch(program.name, program.edition(), command_line);
+        case Mode::kAnalyse:
+            return program.analyse(program.name, program.edition(), command_line);
+        case Mode::kRun:
+            break;
+    }
+    if (!command_line.file) {
+        return run_entry(program.edition());
+    }
+    // The name must be one the prompt could have been given by typing.
+    std::setlocale(LC_CTYPE, "");
+    if (!typed_echo(*command_line.file, console::TerminalEncoding::from_locale())) {
+        return refuse(program.name, "the file name '" + *command_line.file +
+                                        "' cannot be typed at the prompt (control characters, "
+                                        "or more than 254 characters)");
+    }
+    return run_entry(program.edition(), *command_line.file);
+}
+
+}  // namespace apps

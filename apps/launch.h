@@ -1,0 +1,27 @@
+// From the command line to the run it asks for. Each program names what it
+// offers: popsim-frame has no model to run, so it passes no batch run and no
+// analysis, and neither is linked into it.
+#pragma once
+
+#include <string_view>
+
+#include "apps/command_line.h"
+#include "sim/edition.h"
+
+namespace apps {
+
+using HeadlessRun = int (*)(std::string_view program, const sim::Edition& edition,
+                            const CommandLine& command_line);
+
+struct Program {
+    std::string_view name;
+    const sim::Edition& (*edition)() = nullptr;
+    HeadlessRun batch = nullptr;
+    HeadlessRun analyse = nullptr;
+};
+
+// Parses the arguments before any terminal is opened and runs what they ask
+// for; returns the exit status (2 for a command line that was refused).
+int launch(const Program& program, int argc, char** argv);
+
+}  // namespace apps

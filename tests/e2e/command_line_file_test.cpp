@@ -1,0 +1,184 @@
+// The programs started with a parameter file on the command line: the name
+// stands at the prompt as if typed, and everything after it is the run of a
+// typed name. The batch CSV of the same file holds the history the frames
+// show.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "tests/e2e/helpers.h"
+
+namespace e2e {
+namespace {
+
+using namespace sim::texts;
+
+// The harness starts a program without arguments, so a small script in a
+// directory of its own starts it with them, in the harness's working
+// directory, where the fixture lies.
+class Launcher {
+  public:
+    Launcher(const std::string& program, const std::string& argument) {
+        char pattern[] = "/tmp/popsim-cli-e2e-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        directory_ = pattern;
+        path_ = directory_ + "/start";
+        std::ofstream(path_) << "#!/bin/sh\nexec '" << program << "' '" << argument << "'\n";
+        ::chmod(path_.c_str(), 0755);
+    }
+    ~Launcher() {
+        ::unlink(path_.c_str());
+        ::rmdir(directory_.c_str());
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string directory_;
+    std::string path_;
+};
+
+std::unique_ptr<PtySession> start_with_argument(const Launcher& launcher,
+                                                const std::string& fixture_name) {
+    LaunchOptions options;
+    options.files.emplace_back(fixture_name, fixture(fixture_name));
+    return std::make_unique<PtySession>(launcher.path(), options);
+}
+
+Screen annotated_echo(const std::string& name) {
+    ScreenWriter w = parameter_screen_start(name);
+    w.line_break();
+    w.write(text(kPopulationPrompt) + "120");
+    w.line_break();
+    w.line_break();
+    w.write(text(kGroupsPrompt) + "6");
+    w.line_break();
+    w.line_break();
+    w.write(text(kDeathRatesPrompt));
+    w.line_break();
+    w.write("  0.1000  0.0500  0.0500  0.1000  0.3000");
+    w.line_break();
+    w.line_break();
+    w.write(text(kBirthRatesPrompt));
+    w.line_break();
+    w.write("  0.0000  0.4000  0.5000  0.3000  0.1000");
+    return w.rows();
+}
+
+TEST(CommandLineFile, StandsAtThePromptAndTheRunGoesOnAsTyped) {
+    const Launcher launcher(kPopsim, "annotated.txt");
+    auto s = start_with_argument(launcher, "annotated.txt");
+    ReferenceRun ref(parse_parameters(fixture("annotated.txt")), Build::kSimulator);
+    // The echo, and the wait for a key before the first frame.
+    ASSERT_TRUE(shows(*s, annotated_echo("annotated.txt")));
+    EXPECT_TRUE(s->stands_still(milliseconds(300)));
+    s->type("xp");
+    ASSERT_TRUE(shows(*s, ref.frame(0)));
+    EXPECT_TRUE(stops_at_the_users_request(*s));
+}
+
+TEST(CommandLineFile, FrameBuildTakesItToo) {
+    const Launcher launcher(kPopsimFrame, "frame120.txt");
+    auto s = start_with_argument(launcher, "frame120.txt");
+    ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);
+    ASSERT_TRUE(shows_text(*s, text(kFileNamePrompt) + "frame120.txt"));
+    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
+    s->type("xp");
+    ASSERT_TRUE(shows(*s, ref.frame(0)));
+    EXPECT_TRUE(stops_at_the_users_request(*s));
+}
+
+// A name that cannot be opened falls back to the keyboard, as when typed.
+TEST(CommandLineFile, AMissingFileReadsTheKeyboard) {
+    const Launcher launcher(kPopsim, "missing.txt");
+    auto s = start_with_argument(launcher, "annotated.txt");
+    ASSERT_TRUE(shows_text(*s, text(kFileNamePrompt) + "missing.txt"));
+    ASSERT_TRUE(shows_text(*s, text(kPopulationPrompt)));
+    ASSERT_TRUE(s->wait_for_canonical(true));
+    s->type("0\r1\r");
+    // Nobody to run: the key test passes at once and the last frame waits.
+    ASSERT_TRUE(shows_text(*s, text(kFrameHeadingStart) + "0,"));
+    ASSERT_TRUE(s->stands_still(milliseconds(200)));
+    s->type("k");
+    ASSERT_TRUE(shows(*s, end_screen(kReasonExtinction)));
+    s->type("k");
+    const auto status = s->wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 0);
+}
+
+// The rows of `popsim --batch` run in the fixtures' directory, by generation.
+std::map<int, std::vector<long>> batch_rows(const std::string& arguments) {
+    const std::string command = "cd '" + std::string(POPSIM_E2E_FIXTURES) + "' && '" + kPopsim +
+                                "' --batch " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::map<int, std::vector<long>> rows;
+    if (pipe == nullptr) {
+        return rows;
+    }
+    std::string csv;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        csv.append(buffer, got);
+    }
+    ::pclose(pipe);
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<long> fields;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) {
+            fields.push_back(std::stol(cell));  // the sample factor stays 1 here
+        }
+        rows[static_cast<int>(fields.at(1))] = fields;
+    }
+    return rows;
+}
+
+// Where the run is paused, its heading shows the counts of the CSV's row of
+// that generation: the largest group and the population.
+TEST(CommandLineFile, BatchRowsAreWhatTheFramesShowForSeedZero) {
+    const auto rows = batch_rows("annotated.txt -g 2000");
+    ASSERT_EQ(rows.size(), 2001u);
+    const Launcher launcher(kPopsim, "annotated.txt");
+    auto s = start_with_argument(launcher, "annotated.txt");
+    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
+    s->pump(milliseconds(100));
+    s->type("x");
+    for (int pause = 0; pause < 2; ++pause) {
+        s->pump(milliseconds(400));
+        s->type("p");
+        ASSERT_TRUE(s->wait_for([&] { return s->stands_still(milliseconds(150)); }));
+        const auto t = shown_generation(*s);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(rows.count(*t), 1u) << "generation " << *t;
+        const std::vector<long>& row = rows.at(*t);
+        ASSERT_EQ(row.at(3), 1) << "no thinning in these generations";
+        long largest = 0;
+        for (std::size_t a = 4; a < row.size(); ++a) {
+            largest = std::max(largest, row[a]);
+        }
+        EXPECT_NE(
+            s->row(1).find(frame_heading(*t, std::to_string(largest), std::to_string(row.at(2)))),
+            std::string::npos)
+            << s->dump();
+        if (pause == 0) {
+            s->type("r");
+        }
+    }
+    EXPECT_TRUE(stops_at_the_users_request(*s));
+}
+
+}  // namespace
+}  // namespace e2e
