@@ -3,7 +3,7 @@
 # emulator library the end-to-end tests draw into, and clang with libFuzzer.
 set -euo pipefail
 
-packages=(cmake g++ pkg-config clang-format googletest libgtest-dev libbenchmark-dev libvterm-dev clang-14 libfuzzer-14-dev)
+packages=(cmake g++ pkg-config clang-format-14 googletest libgtest-dev libbenchmark-dev libvterm-dev clang-14 libfuzzer-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
