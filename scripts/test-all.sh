@@ -2,10 +2,16 @@
 # Installs the test dependencies, then builds and runs every test: the
 # optimised build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a short fuzzing run of the parameter reader.
+#
+# Builds and tests use as many jobs as the machine has cores, unless
+# CMAKE_BUILD_PARALLEL_LEVEL or CTEST_PARALLEL_LEVEL say otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz_seconds="${POPSIM_FUZZ_SECONDS:-30}"
+
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 scripts/install-test-deps.sh
 
