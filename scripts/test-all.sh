@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the test dependencies, then builds and runs every test: the
-# optimised build, the same suite under AddressSanitizer and
+# optimised build with g++ and with clang, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a short fuzzing run of the parameter reader.
 #
 # Builds and tests use as many jobs as the machine has cores, unless
@@ -18,7 +18,7 @@ scripts/install-test-deps.sh
 echo "=== formatting"
 scripts/check-format.sh
 
-for preset in release sanitize; do
+for preset in release clang sanitize; do
     echo "=== $preset build"
     cmake --preset "$preset"
     cmake --build --preset "$preset"
