@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the test dependencies, then builds and runs every test: the
-# optimised build with g++ and with clang, the same suite under AddressSanitizer and
+# optimised build with g++ and with clang, the same for 64-bit Arm (cross-built,
+# run under qemu) and for 32-bit x86 with x87 maths, the suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a short fuzzing run of the parameter reader.
 #
 # Builds and tests use as many jobs as the machine has cores, unless
@@ -18,7 +19,7 @@ scripts/install-test-deps.sh
 echo "=== formatting"
 scripts/check-format.sh
 
-for preset in release clang sanitize; do
+for preset in release clang aarch64 i686 sanitize; do
     echo "=== $preset build"
     cmake --preset "$preset"
     cmake --build --preset "$preset"
