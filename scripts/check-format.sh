@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a C++ source in the repository is not as clang-format writes it.
+# Fails when a C++ source in the repository is not as clang-format 14 writes
+# it. The version is pinned: another one formats some constructs differently.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run -Werror

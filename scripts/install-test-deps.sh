@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
-# Installs what the tests need beyond a plain C++ toolchain: the terminal
-# emulator library the end-to-end tests draw into, and clang with libFuzzer.
+# Installs what the tests need beyond a plain C++ toolchain: the test and
+# benchmark libraries, the terminal emulator library the end-to-end tests draw
+# into, the pinned formatter, clang with libFuzzer, and for the builds for
+# other machines their cross compilers, qemu to run the 64-bit Arm programs,
+# and the terminal emulator library of each of those machines (the console's
+# own tests link it there too).
 set -euo pipefail
 
-packages=(cmake g++ pkg-config clang-format googletest libgtest-dev libbenchmark-dev libvterm-dev clang-14 libfuzzer-14-dev)
-packages+=(dpkg-dev file)  # the Debian package test: cpack needs dpkg-shlibdeps and file
+# The other machines' libraries come from the distribution's multiarch
+# archive; their programs still load only their cross compiler's C library.
+foreign_architectures=(arm64 i386)
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+packages=(
+    cmake g++ pkg-config clang-format-14 googletest libgtest-dev libbenchmark-dev libvterm-dev
+    clang-14 libfuzzer-14-dev
+    g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
+    libvterm-dev:arm64 libvterm-dev:i386
+    dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
+)
 
 if [ "$(id -u)" -eq 0 ]; then
     as_root=()
 else
     as_root=(sudo)
 fi
+
+added_architecture=false
+for arch in "${foreign_architectures[@]}"; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        "${as_root[@]}" dpkg --add-architecture "$arch"
+        added_architecture=true
+    fi
+done
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ "$added_architecture" = false ] && exit 0
+
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
+[ ${#missing[@]} -eq 0 ] && exit 0
 "${as_root[@]}" apt-get install -y -qq "${missing[@]}"

@@ -1,6 +1,10 @@
 # popsim-frame must not contain the model's step, compaction or thinning: its
 # edition's step is empty, and nothing else may pull them in.
-execute_process(COMMAND nm -C "${PROGRAM}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+# NM: the build's nm, which reads the target machine's objects.
+if(NOT NM)
+    set(NM nm)
+endif()
+execute_process(COMMAND "${NM}" -C "${PROGRAM}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "nm failed on ${PROGRAM}")
 endif()

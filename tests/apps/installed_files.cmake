@@ -1,6 +1,8 @@
 # Installs the build tree BUILD into a fresh PREFIX and lists what arrived:
 # exactly the two programs and their man pages, in the usual places, and the
-# installed program runs.
+# installed program runs (through LAUNCHER, blank-separated words such as an
+# emulator, if any).
+separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
     OUTPUT_QUIET RESULT_VARIABLE status)
@@ -14,7 +16,7 @@ if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 foreach(program popsim popsim-frame)
-    execute_process(COMMAND "${PREFIX}/bin/${program}" --version
+    execute_process(COMMAND ${launcher} "${PREFIX}/bin/${program}" --version
         OUTPUT_VARIABLE version RESULT_VARIABLE status)
     if(NOT status EQUAL 0 OR NOT version STREQUAL "${program} ${VERSION}\n")
         message(FATAL_ERROR "installed ${program} --version: ${status} '${version}'")

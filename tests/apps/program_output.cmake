@@ -3,13 +3,15 @@
 # directory DIR, and holds its exit status against STATUS and its standard
 # output and error against the regular expressions STDOUT and STDERR (each
 # must match the whole text; an unset one means the stream stays empty).
+# LAUNCHER: blank-separated words that start the program (an emulator), if any.
+separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
 if(DEFINED ARGS)
     string(REPLACE "|" ";" arguments "${ARGS}")
 endif()
 if(NOT DEFINED INPUT)
     set(INPUT /dev/null)
 endif()
-execute_process(COMMAND setsid -w "${PROGRAM}" ${arguments}
+execute_process(COMMAND setsid -w ${launcher} "${PROGRAM}" ${arguments}
     WORKING_DIRECTORY "${DIR}"
     INPUT_FILE "${INPUT}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status

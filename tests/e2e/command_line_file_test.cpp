@@ -3,8 +3,6 @@
 // typed name. The batch CSV of the same file holds the history the frames
 // show.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -20,37 +18,13 @@ namespace {
 
 using namespace sim::texts;
 
-// The harness starts a program without arguments, so a small script in a
-// directory of its own starts it with them, in the harness's working
-// directory, where the fixture lies.
-class Launcher {
-  public:
-    Launcher(const std::string& program, const std::string& argument) {
-        char pattern[] = "/tmp/popsim-cli-e2e-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        directory_ = pattern;
-        path_ = directory_ + "/start";
-        std::ofstream(path_) << "#!/bin/sh\nexec '" << program << "' '" << argument << "'\n";
-        ::chmod(path_.c_str(), 0755);
-    }
-    ~Launcher() {
-        ::unlink(path_.c_str());
-        ::rmdir(directory_.c_str());
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string directory_;
-    std::string path_;
-};
-
-std::unique_ptr<PtySession> start_with_argument(const Launcher& launcher,
+std::unique_ptr<PtySession> start_with_argument(const std::string& program,
+                                                const std::string& argument,
                                                 const std::string& fixture_name) {
     LaunchOptions options;
     options.files.emplace_back(fixture_name, fixture(fixture_name));
-    return std::make_unique<PtySession>(launcher.path(), options);
+    options.arguments = {argument};
+    return std::make_unique<PtySession>(program, options);
 }
 
 Screen annotated_echo(const std::string& name) {
@@ -74,8 +48,7 @@ Screen annotated_echo(const std::string& name) {
 }
 
 TEST(CommandLineFile, StandsAtThePromptAndTheRunGoesOnAsTyped) {
-    const Launcher launcher(kPopsim, "annotated.txt");
-    auto s = start_with_argument(launcher, "annotated.txt");
+    auto s = start_with_argument(kPopsim, "annotated.txt", "annotated.txt");
     ReferenceRun ref(parse_parameters(fixture("annotated.txt")), Build::kSimulator);
     // The echo, and the wait for a key before the first frame.
     ASSERT_TRUE(shows(*s, annotated_echo("annotated.txt")));
@@ -86,8 +59,7 @@ TEST(CommandLineFile, StandsAtThePromptAndTheRunGoesOnAsTyped) {
 }
 
 TEST(CommandLineFile, FrameBuildTakesItToo) {
-    const Launcher launcher(kPopsimFrame, "frame120.txt");
-    auto s = start_with_argument(launcher, "frame120.txt");
+    auto s = start_with_argument(kPopsimFrame, "frame120.txt", "frame120.txt");
     ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);
     ASSERT_TRUE(shows_text(*s, text(kFileNamePrompt) + "frame120.txt"));
     ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
@@ -98,8 +70,7 @@ TEST(CommandLineFile, FrameBuildTakesItToo) {
 
 // A name that cannot be opened falls back to the keyboard, as when typed.
 TEST(CommandLineFile, AMissingFileReadsTheKeyboard) {
-    const Launcher launcher(kPopsim, "missing.txt");
-    auto s = start_with_argument(launcher, "annotated.txt");
+    auto s = start_with_argument(kPopsim, "missing.txt", "annotated.txt");
     ASSERT_TRUE(shows_text(*s, text(kFileNamePrompt) + "missing.txt"));
     ASSERT_TRUE(shows_text(*s, text(kPopulationPrompt)));
     ASSERT_TRUE(s->wait_for_canonical(true));
@@ -117,8 +88,11 @@ TEST(CommandLineFile, AMissingFileReadsTheKeyboard) {
 
 // The rows of `popsim --batch` run in the fixtures' directory, by generation.
 std::map<int, std::vector<long>> batch_rows(const std::string& arguments) {
-    const std::string command = "cd '" + std::string(POPSIM_E2E_FIXTURES) + "' && '" + kPopsim +
-                                "' --batch " + arguments + " 2>/dev/null";
+    std::string command = "cd '" + std::string(POPSIM_E2E_FIXTURES) + "' &&";
+    for (const std::string& word : launcher_words()) {
+        command += " '" + word + "'";
+    }
+    command += " '" + kPopsim + "' --batch " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::map<int, std::vector<long>> rows;
     if (pipe == nullptr) {
@@ -151,8 +125,7 @@ std::map<int, std::vector<long>> batch_rows(const std::string& arguments) {
 TEST(CommandLineFile, BatchRowsAreWhatTheFramesShowForSeedZero) {
     const auto rows = batch_rows("annotated.txt -g 2000");
     ASSERT_EQ(rows.size(), 2001u);
-    const Launcher launcher(kPopsim, "annotated.txt");
-    auto s = start_with_argument(launcher, "annotated.txt");
+    auto s = start_with_argument(kPopsim, "annotated.txt", "annotated.txt");
     ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
     s->pump(milliseconds(100));
     s->type("x");

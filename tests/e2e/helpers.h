@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +15,15 @@
 
 namespace e2e {
 
-inline const std::string kPopsim = POPSIM_BINARY;
-inline const std::string kPopsimFrame = POPSIM_FRAME_BINARY;
+// The programs under test: the build's, unless the environment names others.
+inline std::string program_under_test(const char* variable, const char* built) {
+    const char* named = std::getenv(variable);
+    return named != nullptr && *named != '\0' ? named : built;
+}
+
+inline const std::string kPopsim = program_under_test("POPSIM_BINARY", POPSIM_BINARY);
+inline const std::string kPopsimFrame =
+    program_under_test("POPSIM_FRAME_BINARY", POPSIM_FRAME_BINARY);
 
 inline std::string text(std::string_view cp852) {
     return utf8(cp852);

@@ -58,6 +58,19 @@ void write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+// The words that start a program before its own path: none for a program of
+// this machine, an emulator for one built for another. POPSIM_LAUNCHER in the
+// environment takes the place of the build's choice.
+std::vector<std::string> launcher_words() {
+    const char* named = std::getenv("POPSIM_LAUNCHER");
+    std::istringstream words(named != nullptr ? named : POPSIM_LAUNCHER);
+    std::vector<std::string> out;
+    for (std::string word; words >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
 PtySession::PtySession(const std::string& program, LaunchOptions options) {
     char pattern[] = "/tmp/popsim-e2e-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
@@ -77,6 +90,10 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
     }
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::tcgetattr(slave_, &before_);
+
+    std::vector<std::string> command = launcher_words();
+    command.push_back(program);
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
 
     std::vector<std::string> env = {"LANG=C.UTF-8", "TERM=xterm-256color"};
     // The sanitizer builds read their settings from the environment.
@@ -110,9 +127,13 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
             envp.push_back(e.data());
         }
         envp.push_back(nullptr);
-        std::string path = program;
-        char* argv[] = {path.data(), nullptr};
-        ::execve(path.c_str(), argv, envp.data());
+        std::vector<char*> argv;
+        for (auto& word : command) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        // A launcher named without a directory is found on this process's PATH.
+        ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 

@@ -28,6 +28,8 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> files;
     // Standard output goes to a file in the working directory instead of the pty.
     bool stdout_to_file = false;
+    // The program's command-line arguments.
+    std::vector<std::string> arguments;
 };
 
 struct ExitStatus {
@@ -105,6 +107,10 @@ class PtySession {
     std::string transcript_;
     unsigned long generation_ = 0;  // counts the reads that changed anything
 };
+
+// The words that start a program under test before its own path: none for a
+// program of this machine, an emulator for one built for another.
+std::vector<std::string> launcher_words();
 
 // True when two terminal settings are the same in every field a program sets.
 bool same_termios(const termios& a, const termios& b);
