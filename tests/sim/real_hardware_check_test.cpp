@@ -439,7 +439,8 @@ std::string random_text(Operands& operands) {
 
 TEST(DecimalText, EveryRateWithSixDecimalsReadsAsTheHardwareDoes) {
     int failures = 0;
-    const long step = 1000000 / cases(1000000);
+    // Every one of them; an unoptimised build takes every tenth.
+    const long step = std::max(1L, 1000000 / cases(1000000));
     char text[32];
     for (long i = 0; i < 1000000 && failures < 10; i += step) {
         std::snprintf(text, sizeof text, "0.%06ld", i);
