@@ -90,27 +90,6 @@ void Renderer::invalidate() {
     valid_ = false;
 }
 
-std::string Renderer::rendition(Attribute attribute) {
-    // With the terminal unknown, reset its rendition first.
-    std::string out = valid_ ? sgr(pen_, attribute) : "\x1b[0m" + sgr(kInitialAttribute, attribute);
-    pen_ = attribute;
-    return out;
-}
-
-void Renderer::assume_shown(const ScreenModel& model) {
-    if (!valid_ || model.columns() != columns_ || model.rows() != rows_) {
-        return;  // the next render repaints in any case
-    }
-    for (int row = 1; row <= rows_; ++row) {
-        for (int column = 1; column <= columns_; ++column) {
-            shown(column, row) = model.cell(column, row);
-        }
-    }
-    scrolls_seen_ = model.scroll_count();
-    cursor_column_ = 0;
-    cursor_row_ = 0;
-}
-
 Cell& Renderer::shown(int column, int row) {
     return shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
                   static_cast<std::size_t>(column - 1)];

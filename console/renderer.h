@@ -22,22 +22,9 @@ class Renderer {
     std::string render(const ScreenModel& model);
 
     // The terminal's screen is unknown (at start, after a resume from a
-    // stop): the next render repaints everything.
+    // stop, after the terminal echoed a line by itself): the next render
+    // repaints everything.
     void invalidate();
-
-    // For input the terminal echoes by itself (its own line editing):
-    // rendition() gives the bytes that make the terminal draw in `attribute`,
-    // so that the echo comes out in the current attribute; once the terminal
-    // has echoed, and the model has applied the same text with echo(),
-    // assume_shown() takes the model as what the terminal shows, rows the
-    // echo scrolled included. The cursor is then taken as unknown, so the
-    // next render places it outright. (After a write that filled the last
-    // column the model's cursor is past the edge but the terminal's stands on
-    // the last column, where its echo would overwrite instead of wrapping.)
-    std::string rendition(Attribute attribute);
-    void assume_shown(const ScreenModel& model);
-
-    const TerminalEncoding& encoding() const { return encoding_; }
 
   private:
     // Appends the cheapest bytes that bring the terminal's cursor to

@@ -14,6 +14,13 @@ namespace console {
 
 inline constexpr Attribute kInitialAttribute = 0x07;  // the terminal's own colours
 
+// A window's size in character cells.
+struct WindowSize {
+    int columns = 80;
+    int rows = 25;
+    bool operator==(const WindowSize&) const = default;
+};
+
 struct Cell {
     std::uint8_t ch = ' ';  // code page 852
     Attribute attr = kInitialAttribute;

@@ -74,7 +74,9 @@ int ansi_colour(int bgr) {
 }
 
 // Compares the whole screen; returns a description of the first difference.
-std::string difference(const ScreenModel& model, const Emulator& emulator) {
+// `glyphs_only`: the characters and the cursor, not the colours.
+std::string difference(const ScreenModel& model, const Emulator& emulator,
+                       bool glyphs_only = false) {
     for (int row = 1; row <= model.rows(); ++row) {
         for (int column = 1; column <= model.columns(); ++column) {
             const console::Cell& want = model.cell(column, row);
@@ -90,6 +92,9 @@ std::string difference(const ScreenModel& model, const Emulator& emulator) {
             }
             if (got.width != 1) {
                 return where() + ": width " + std::to_string(got.width);
+            }
+            if (glyphs_only) {
+                continue;
             }
             // The background shows on every cell.
             const int bg = (want.attr >> 4) & 0x0F;
@@ -238,7 +243,8 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
     for (int sequence = 0; sequence < size.sequences; ++sequence) {
         ScreenModel model(size.columns, size.rows, size.initial);
         Emulator emulator(size.columns, size.rows);
-        Renderer renderer(TerminalEncoding::utf8());
+        const TerminalEncoding utf8 = TerminalEncoding::utf8();
+        Renderer renderer(utf8);
         emulator.feed(renderer.render(model));
         ASSERT_EQ(difference(model, emulator), "") << "sequence " << sequence << " at start";
         const int ops = ops_per_sequence(rng);
@@ -247,26 +253,26 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
             for (int n = ops_per_render(rng); n > 0 && done < ops; --n, ++done) {
                 random_operation(rng, model);
             }
-            // Input the terminal echoes by itself, drawn in the current
-            // attribute, with autowrap as the terminal has it then. (Not with
-            // the cursor past the edge: the terminal's own cursor stands on
-            // the last column then, so its echo would not wrap first.)
+            // Input the terminal echoes by itself, with autowrap as the
+            // terminal has it then. The model's echo must put every character
+            // and the cursor where the terminal did; the colours are the
+            // terminal's own, so the next render repaints whole. (Not with the
+            // cursor past the edge: the terminal's own cursor stands on the
+            // last column then, so its echo would not wrap first.)
             if (percent(rng) < 5 && model.cursor_column() <= model.columns()) {
                 emulator.feed(renderer.render(model));
-                emulator.feed(renderer.rendition(model.attribute()));
                 const std::string typed = typed_line(rng, model.columns());
                 std::string echoed = "\x1b[?7h";
                 for (const char c : typed) {
-                    echoed += c == '\r' || c == '\n'
-                                  ? std::string(1, c)
-                                  : renderer.encoding().encode(static_cast<std::uint8_t>(c));
+                    echoed += c == '\r' || c == '\n' ? std::string(1, c)
+                                                     : utf8.encode(static_cast<std::uint8_t>(c));
                 }
                 emulator.feed(echoed + "\x1b[?7l");
                 model.echo(typed);
-                renderer.assume_shown(model);
-                ASSERT_EQ(difference(model, emulator), "")
+                ASSERT_EQ(difference(model, emulator, true), "")
                     << "sequence " << sequence << " after the terminal's echo of "
                     << testing::PrintToString(typed) << screens(model, emulator);
+                renderer.invalidate();
             }
             if (percent(rng) < 3) {
                 // The terminal was drawn on behind our back (a stop and a
@@ -386,8 +392,9 @@ TEST(Renderer, FirstRenderAndRenderAfterInvalidateRepaintFromAResetTerminal) {
 TEST(Renderer, DrawsInTheTerminalsCharset) {
     ScreenModel model(10, 2);
     model.write("\x8B\xB1");  // ő and the shade glyph, which Latin-2 lacks
-    Renderer renderer(TerminalEncoding::for_charset("ISO-8859-2"));
-    ASSERT_FALSE(renderer.encoding().is_utf8());
+    const TerminalEncoding latin2 = TerminalEncoding::for_charset("ISO-8859-2");
+    ASSERT_FALSE(latin2.is_utf8());
+    Renderer renderer(latin2);
     const std::string out = renderer.render(model);
     EXPECT_NE(out.find("\xF5#"), std::string::npos) << testing::PrintToString(out);
 }

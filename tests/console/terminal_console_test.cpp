@@ -284,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"EscEscQInOneWrite", {"\x1b\x1bq"}, {kEsc, kEsc, 'q'}},
                       TimingCase{"EscEscEnterApart", {"\x1b", "\x1b", "\r"}, {kEsc, kEsc, 13}},
                       TimingCase{"EscAfterOtherKeysInOneWrite", {"a\x1bx"}, {'a', kEsc, 'x'}},
-                      TimingCase{"ArrowSplitByASlowLine", {"\x1b", "[A"}, {0, 72}}),
+                      // The bytes of one key come within the timeout of each
+                      // other; a key split for longer is taken apart.
+                      TimingCase{
+                          "SequenceSplitLongerThanTheTimeout", {"\x1b", "[A"}, {kEsc, '[', 'A'}}),
     [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalConsoleTypeAhead, KeysTypedAheadArriveInOrderAcrossModeSwitches) {

@@ -1,0 +1,50 @@
+#include "console/input_queue.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+
+namespace console {
+
+KeyStep first_key(const InputView& input, InputClock::time_point now,
+                  const TerminalEncoding& encoding, bool alt_allowed) {
+    const std::string_view bytes = input.bytes;
+    if (bytes.empty()) {
+        return KeyStep{DecodedKey{}, InputClock::time_point::max()};
+    }
+    // The bytes that came close enough after each other to be one key.
+    std::size_t burst = 1;
+    while (burst < bytes.size() &&
+           input.arrivals[burst].at - input.arrivals[burst - 1].at <= kEscapeTimeout) {
+        ++burst;
+    }
+    const InputClock::time_point last = input.arrivals[burst - 1].at;
+    const bool more_may_come = burst == bytes.size() && now < last + kEscapeTimeout;
+
+    if (burst >= 2 && bytes[0] == '\x1b' && bytes[1] != '[' && bytes[1] != 'O') {
+        const bool sent_together = input.arrivals[0].starts_read && !input.arrivals[1].starts_read;
+        if (!alt_allowed || !sent_together) {
+            return KeyStep{DecodedKey{1, kEsc, 0}, {}};
+        }
+    }
+    const DecodedKey key = decode_key(bytes.substr(0, burst), !more_may_come, encoding);
+    if (key.consumed == 0) {
+        return KeyStep{key, last + kEscapeTimeout};
+    }
+    return KeyStep{key, {}};
+}
+
+void InputQueue::add(std::string_view bytes, InputClock::time_point at) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        arrivals_.push_back(Arrival{at, i == 0});
+    }
+    bytes_.append(bytes);
+}
+
+void InputQueue::take(std::size_t count) {
+    bytes_.erase(0, count);
+    arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(
+                                                               std::min(count, arrivals_.size())));
+}
+
+}  // namespace console

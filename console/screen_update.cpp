@@ -1,0 +1,42 @@
+#include "console/screen_update.h"
+
+#include <string_view>
+
+namespace console {
+
+namespace {
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
+constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+
+}  // namespace
+
+ScreenUpdate::ScreenUpdate(WindowSize size, TerminalEncoding encoding)
+    : model_(size.columns, size.rows), renderer_(std::move(encoding)) {}
+
+std::string ScreenUpdate::bytes(bool show_cursor, bool line_mode) {
+    const std::string frame = renderer_.render(model_);
+    std::string out;
+    if (!frame.empty()) {
+        if (cursor_shown_) {
+            out += kHideCursor;
+            cursor_shown_ = false;
+        }
+        if (line_mode) {
+            out += kAutowrapOff;
+        }
+        out += frame;
+        if (line_mode) {
+            out += kAutowrapOn;
+        }
+    }
+    if (show_cursor != cursor_shown_) {
+        out += show_cursor ? kShowCursor : kHideCursor;
+        cursor_shown_ = show_cursor;
+    }
+    return out;
+}
+
+}  // namespace console
