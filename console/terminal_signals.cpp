@@ -10,23 +10,47 @@ namespace console {
 
 namespace {
 
-// Signals that end the program: the terminal is given back, then the signal
-// takes its default course. One that was ignored at start (a program started
-// under nohup, say) stays ignored.
-constexpr std::array<int, 18> kEndingSignals = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGABRT, SIGILL,
-    SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
+// Whether a signal's default action ends the process. Only a few do not: the
+// ones ignored by default, the ones that stop or continue the process, and
+// the two that cannot be caught at all. Every other signal ends it, the
+// real-time ones SIGRTMIN..SIGRTMAX included, and on each of them the
+// terminal is given back first, then the signal takes its default course.
+// One that was ignored at start (a program started under nohup, say) stays
+// ignored.
+bool ends_the_process(int signal) {
+    switch (signal) {
+        case SIGCHLD:
+        case SIGURG:
+        case SIGWINCH:
+        case SIGCONT:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGSTOP:
+        case SIGKILL:
+            return false;
+        default:
+            return true;
+    }
+}
 
 Handover g_handover;
 volatile sig_atomic_t g_installed = 0;
 volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_continued = 0;  // counts the SIGCONTs handled
 
+// The actions before the terminal was taken over, by signal number.
 struct SavedAction {
-    int signal;
+    bool saved = false;
     struct sigaction action;
 };
-std::array<SavedAction, kEndingSignals.size() + 3> g_previous{};
+std::array<SavedAction, NSIG> g_previous{};
+
+// Installs `action` for `signal`, keeping what was there before.
+void replace_action(int signal, const struct sigaction& action) {
+    SavedAction& previous = g_previous[static_cast<std::size_t>(signal)];
+    previous.saved = sigaction(signal, &action, &previous.action) == 0;
+}
 
 void write_raw(int fd, std::string_view bytes) {
     const char* next = bytes.data();
@@ -139,11 +163,20 @@ struct sigaction stop_action() {
     return action;
 }
 
+// Every signal number the system has; those the C library keeps for itself
+// refuse a handler and are left alone.
+constexpr int kFirstSignal = 1;
+int last_signal() {
+    return SIGRTMAX < NSIG ? SIGRTMAX : NSIG - 1;
+}
+
 sigset_t handled_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : kEndingSignals) {
-        sigaddset(&set, signal);
+    for (int signal = kFirstSignal; signal <= last_signal(); ++signal) {
+        if (ends_the_process(signal)) {
+            sigaddset(&set, signal);
+        }
     }
     sigaddset(&set, SIGTSTP);
     sigaddset(&set, SIGCONT);
@@ -155,38 +188,33 @@ sigset_t handled_signals() {
 void install_terminal_handlers(const Handover& handover) {
     g_handover = handover;
     g_resumed = 0;
-    std::size_t slot = 0;
     struct sigaction ending {};
     ending.sa_handler = on_ending_signal;
     ending.sa_mask = handled_signals();
-    for (const int signal : kEndingSignals) {
-        g_previous[slot].signal = signal;
-        sigaction(signal, &ending, &g_previous[slot].action);
-        if (g_previous[slot].action.sa_handler == SIG_IGN) {
-            sigaction(signal, &g_previous[slot].action, nullptr);
+    for (int signal = kFirstSignal; signal <= last_signal(); ++signal) {
+        if (!ends_the_process(signal)) {
+            continue;
         }
-        ++slot;
+        replace_action(signal, ending);
+        const SavedAction& previous = g_previous[static_cast<std::size_t>(signal)];
+        if (previous.saved && previous.action.sa_handler == SIG_IGN) {
+            sigaction(signal, &previous.action, nullptr);
+        }
     }
-    const struct sigaction stop = stop_action();
-    g_previous[slot].signal = SIGTSTP;
-    sigaction(SIGTSTP, &stop, &g_previous[slot].action);
-    ++slot;
+    replace_action(SIGTSTP, stop_action());
     // No SA_RESTART: a blocking read returns, so the screen is repainted.
     struct sigaction resume {};
     resume.sa_handler = on_continue;
     sigemptyset(&resume.sa_mask);
     sigaddset(&resume.sa_mask, SIGTSTP);
-    g_previous[slot].signal = SIGCONT;
-    sigaction(SIGCONT, &resume, &g_previous[slot].action);
-    ++slot;
+    replace_action(SIGCONT, resume);
     // Restarting: the terminal's own line input must not be cut short, nor
     // its echo painted over, by a change of the window.
     struct sigaction resize {};
     resize.sa_handler = on_window_change;
     resize.sa_flags = SA_RESTART;
     sigemptyset(&resize.sa_mask);
-    g_previous[slot].signal = SIGWINCH;
-    sigaction(SIGWINCH, &resize, &g_previous[slot].action);
+    replace_action(SIGWINCH, resize);
     g_installed = 1;
 }
 
@@ -197,8 +225,11 @@ void set_reentry(const Reentry& reentry) {
 void remove_terminal_handlers() {
     give_back();
     g_installed = 0;
-    for (const SavedAction& saved : g_previous) {
-        sigaction(saved.signal, &saved.action, nullptr);
+    for (std::size_t signal = 0; signal < g_previous.size(); ++signal) {
+        if (g_previous[signal].saved) {
+            sigaction(static_cast<int>(signal), &g_previous[signal].action, nullptr);
+            g_previous[signal].saved = false;
+        }
     }
 }
 

@@ -566,11 +566,29 @@ TEST(TerminalConsoleRestore, SettingsAfterTheConsoleEqualThoseBefore) {
     EXPECT_TRUE(pty.wait_for([&](const std::string& out) { return out.ends_with(leave); }));
 }
 
-TEST(TerminalConsoleRestore, SignalGivesTheTerminalBackThenEndsTheProgram) {
+// Every signal whose default action ends the program gives the terminal back
+// first, then ends it; one ignored at start stays ignored.
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool ignored_at_start = false;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndingSignal, GivesTheTerminalBackThenTakesItsCourse) {
+    const SignalCase& c = GetParam();
     Pty pty;  // no reader thread: the child is forked from a single thread
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        if (c.ignored_at_start) {
+            signal(c.signal, SIG_IGN);
+        }
         std::string error;
         auto console =
             open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error);
@@ -579,19 +597,49 @@ TEST(TerminalConsoleRestore, SignalGivesTheTerminalBackThenEndsTheProgram) {
         }
         console->write("running");
         console->sleep_ms(0);
-        raise(SIGTERM);
-        _exit(3);  // not reached
+        raise(c.signal);
+        console.reset();
+        _exit(3);  // reached only when the signal was ignored
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    if (c.ignored_at_start) {
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+    }
     EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
     pty.start_reading();
     EXPECT_TRUE(pty.wait_for([](const std::string& out) {
         return out.find("running") != std::string::npos && out.ends_with("\x1b[?1049l");
     }));
 }
+
+std::vector<SignalCase> ending_signals() {
+    std::vector<SignalCase> cases = {
+        {"Terminate", SIGTERM},
+        {"BrokenPipe", SIGPIPE},
+        {"InputReady", SIGIO},
+        {"PowerFailure", SIGPWR},
+        {"FirstRealTime", SIGRTMIN},
+        {"RealTimeBetween", SIGRTMIN + 3},
+        {"LastRealTime", SIGRTMAX},
+        {"User2", SIGUSR2},
+        {"HangUpIgnoredAtStart", SIGHUP, true},
+        {"RealTimeIgnoredAtStart", SIGRTMIN + 1, true},
+    };
+#ifdef SIGSTKFLT
+    cases.push_back({"StackFault", SIGSTKFLT});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(ending_signals()),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Reads one byte from `fd`, waiting at most three seconds; 0 when none came.
 char read_byte(int fd) {

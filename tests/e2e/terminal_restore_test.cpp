@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalRestoreOnSignal,
                          testing::Values(SignalCase{"SigintDuringTheRun", SIGINT, false},
                                          SignalCase{"SigtermDuringTheRun", SIGTERM, false},
                                          SignalCase{"SigintWhileReadingALine", SIGINT, true},
-                                         SignalCase{"SigtermWhileReadingALine", SIGTERM, true}),
+                                         SignalCase{"SigtermWhileReadingALine", SIGTERM, true},
+                                         SignalCase{"SigpipeDuringTheRun", SIGPIPE, false},
+                                         SignalCase{"RealTimeSignalWhileReadingALine", SIGRTMAX,
+                                                    true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
