@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "console/console.h"
@@ -26,15 +27,17 @@ int run_entry(const sim::Edition& edition) {
     // The terminal's character set comes from the locale.
     std::setlocale(LC_CTYPE, "");
 
-    std::string error;
-    std::unique_ptr<console::TerminalConsole> terminal = console::TerminalConsole::open(error);
-    if (!terminal) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    console::set_active(*terminal);
-
+    std::unique_ptr<console::TerminalConsole> terminal;
     try {
+        // Opening the console may fail too (no terminal, no memory): then it
+        // ends with a message, never an abort.
+        std::string error;
+        terminal = console::TerminalConsole::open(error);
+        if (!terminal) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        const console::ActiveConsole active(*terminal);
         return sim::run_program(edition);
     } catch (const sim::RuntimeError& failure) {
         // The terminal is given back first, so that the report lands on the
@@ -47,6 +50,10 @@ int run_entry(const sim::Edition& edition) {
         write_stdout(sim::format_report(failure));
         std::fflush(stdout);
         return failure.code;
+    } catch (const std::bad_alloc&) {
+        terminal.reset();
+        std::fprintf(stderr, "out of memory\n");
+        return 1;
     } catch (const std::exception& failure) {
         terminal.reset();
         std::fprintf(stderr, "%s\n", failure.what());

@@ -17,9 +17,12 @@ class Renderer {
 
     // Bytes that turn the terminal's screen, as the previous render left it,
     // into `model`, ending with the terminal's cursor on the model's cursor
-    // (the column clamped to the last one). The first render, and the first
-    // after invalidate(), repaints the whole window.
-    std::string render(const ScreenModel& model);
+    // (clamped to the last column and row shown). `terminal` is the
+    // terminal's size now: no cell beyond it is ever sent, and where it is
+    // larger than the model the rest stays blank. The first render, the first
+    // after invalidate() and the first after a change of the terminal's size
+    // repaint the whole window.
+    std::string render(const ScreenModel& model, WindowSize terminal);
 
     // The terminal's screen is unknown (at start, after a resume from a
     // stop, after the terminal echoed a line by itself): the next render
@@ -44,8 +47,11 @@ class Renderer {
     // What the terminal is known to show: valid_ is false until the first
     // full repaint, and after invalidate().
     bool valid_ = false;
-    int columns_ = 0;
+    int columns_ = 0;  // the model's size
     int rows_ = 0;
+    WindowSize terminal_;      // the terminal's, at the last render
+    int visible_columns_ = 0;  // the part of the model the terminal shows
+    int visible_rows_ = 0;
     std::vector<Cell> shown_;
     std::uint64_t scrolls_seen_ = 0;
     Attribute pen_ = kInitialAttribute;  // the terminal's current graphic rendition

@@ -16,8 +16,8 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 ScreenUpdate::ScreenUpdate(WindowSize size, TerminalEncoding encoding)
     : model_(size.columns, size.rows), renderer_(std::move(encoding)) {}
 
-std::string ScreenUpdate::bytes(bool show_cursor, bool line_mode) {
-    const std::string frame = renderer_.render(model_);
+std::string ScreenUpdate::bytes(WindowSize terminal, bool show_cursor, bool line_mode) {
+    const std::string frame = renderer_.render(model_, terminal);
     std::string out;
     if (!frame.empty()) {
         if (cursor_shown_) {

@@ -18,11 +18,12 @@ class ScreenUpdate {
     ScreenModel& model() { return model_; }
     const ScreenModel& model() const { return model_; }
 
-    // The bytes that bring the terminal up to the model, ending with the
-    // cursor shown or hidden as asked. The cursor is hidden while cells are
-    // drawn. `line_mode`: the terminal is in its own line mode, whose echo
-    // needs autowrap, so autowrap is off only while the frame is drawn.
-    std::string bytes(bool show_cursor, bool line_mode);
+    // The bytes that bring the terminal, of the size `terminal` now, up to
+    // the model, ending with the cursor shown or hidden as asked. The cursor
+    // is hidden while cells are drawn. `line_mode`: the terminal is in its own
+    // line mode, whose echo needs autowrap, so autowrap is off only while the
+    // frame is drawn.
+    std::string bytes(WindowSize terminal, bool show_cursor, bool line_mode);
 
     // The terminal's screen is unknown (after a stop, or after the terminal
     // echoed a line by itself): the next update repaints it whole.

@@ -22,7 +22,7 @@ struct TerminalConsole::Parts {
     Parts(std::unique_ptr<Terminal> t, TerminalEncoding e)
         : encoding(std::move(e)),
           terminal(std::move(t)),
-          display(*terminal, terminal->window_size(), encoding),
+          display(*terminal, model_size_for(terminal->window_size()), encoding),
           keys(*terminal, display, encoding) {}
 
     const TerminalEncoding encoding;

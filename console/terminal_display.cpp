@@ -22,7 +22,7 @@ void TerminalDisplay::flush(bool show_cursor) {
         screen_.repaint_whole();
         screen_.cursor_now_shown(line_mode);
     }
-    const std::string out = screen_.bytes(show_cursor, line_mode);
+    const std::string out = screen_.bytes(terminal_.window_size(), show_cursor, line_mode);
     if (!out.empty()) {
         terminal_.write_all(out);
     }

@@ -61,6 +61,11 @@ class Emulator {
     int rows_;
 };
 
+// A terminal exactly as large as the model.
+console::WindowSize whole(const ScreenModel& model) {
+    return {model.columns(), model.rows()};
+}
+
 // The glyph a cell holding `byte` shows: control bytes are drawn as '?'.
 char32_t glyph(std::uint8_t byte) {
     if (byte < 0x20 || byte == 0x7F) {
@@ -245,7 +250,7 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
         Emulator emulator(size.columns, size.rows);
         const TerminalEncoding utf8 = TerminalEncoding::utf8();
         Renderer renderer(utf8);
-        emulator.feed(renderer.render(model));
+        emulator.feed(renderer.render(model, whole(model)));
         ASSERT_EQ(difference(model, emulator), "") << "sequence " << sequence << " at start";
         const int ops = ops_per_sequence(rng);
         int done = 0;
@@ -260,7 +265,7 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
             // cursor past the edge: the terminal's own cursor stands on the
             // last column then, so its echo would not wrap first.)
             if (percent(rng) < 5 && model.cursor_column() <= model.columns()) {
-                emulator.feed(renderer.render(model));
+                emulator.feed(renderer.render(model, whole(model)));
                 const std::string typed = typed_line(rng, model.columns());
                 std::string echoed = "\x1b[?7h";
                 for (const char c : typed) {
@@ -280,12 +285,12 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
                 emulator.feed("\x1b[31;1m\x1b[3;3Hjunk\x1b[44m\x1b[2J");
                 renderer.invalidate();
             }
-            emulator.feed(renderer.render(model));
+            emulator.feed(renderer.render(model, whole(model)));
             ASSERT_EQ(difference(model, emulator), "")
                 << "sequence " << sequence << " after op " << done << screens(model, emulator);
         }
         // Nothing changed: nothing to send.
-        EXPECT_EQ(renderer.render(model), "") << "sequence " << sequence;
+        EXPECT_EQ(renderer.render(model, whole(model)), "") << "sequence " << sequence;
     }
 }
 
@@ -327,18 +332,18 @@ TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
     Renderer renderer(TerminalEncoding::utf8());
     const int heights[8] = {20, 17, 12, 9, 5, 3, 1, 0};
     draw_frame(model, "140, Max:1203, N:5710", heights);
-    const std::string first = renderer.render(model);
+    const std::string first = renderer.render(model, whole(model));
     emulator.feed(first);
     ASSERT_EQ(difference(model, emulator), "");
 
     // The same frame again, as every generation redraws it from a cleared screen.
     draw_frame(model, "140, Max:1203, N:5710", heights);
-    const std::string same = renderer.render(model);
+    const std::string same = renderer.render(model, whole(model));
     EXPECT_EQ(same, "");
 
     // Three digits differ: the generation's last one, and two of N.
     draw_frame(model, "141, Max:1203, N:5752", heights);
-    const std::string next = renderer.render(model);
+    const std::string next = renderer.render(model, whole(model));
     emulator.feed(next);
     ASSERT_EQ(difference(model, emulator), "");
     EXPECT_LT(next.size(), 64u) << testing::PrintToString(next);
@@ -354,9 +359,9 @@ TEST(RendererCost, ScrollingSendsLineFeedsNotTheWholeScreen) {
     for (int row = 1; row <= 25; ++row) {
         model.write(std::string(70, static_cast<char>('A' + row)) + (row < 25 ? "\r\n" : ""));
     }
-    emulator.feed(renderer.render(model));
+    emulator.feed(renderer.render(model, whole(model)));
     model.write("\r\n\r\nab");
-    const std::string out = renderer.render(model);
+    const std::string out = renderer.render(model, whole(model));
     emulator.feed(out);
     ASSERT_EQ(difference(model, emulator), "");
     EXPECT_LT(out.size(), 40u) << testing::PrintToString(out);
@@ -370,10 +375,10 @@ TEST(RendererCost, ClearedFullScreenIsErasedNotOverwritten) {
         model.move_cursor(1, static_cast<std::uint8_t>(row));
         model.write(std::string(80, '\xB1'));
     }
-    emulator.feed(renderer.render(model));
+    emulator.feed(renderer.render(model, whole(model)));
     model.clear_screen();
     model.write(sim::texts::kEndHeading);
-    const std::string out = renderer.render(model);
+    const std::string out = renderer.render(model, whole(model));
     emulator.feed(out);
     ASSERT_EQ(difference(model, emulator), "");
     EXPECT_LT(out.size(), 32u) << testing::PrintToString(out);
@@ -383,10 +388,10 @@ TEST(Renderer, FirstRenderAndRenderAfterInvalidateRepaintFromAResetTerminal) {
     ScreenModel model(80, 25);
     model.write("x");
     Renderer renderer(TerminalEncoding::utf8());
-    const std::string first = renderer.render(model);
+    const std::string first = renderer.render(model, whole(model));
     EXPECT_EQ(first.rfind("\x1b[0m\x1b[2J", 0), 0u) << testing::PrintToString(first);
     renderer.invalidate();
-    EXPECT_EQ(renderer.render(model), first);
+    EXPECT_EQ(renderer.render(model, whole(model)), first);
 }
 
 TEST(Renderer, DrawsInTheTerminalsCharset) {
@@ -395,7 +400,7 @@ TEST(Renderer, DrawsInTheTerminalsCharset) {
     const TerminalEncoding latin2 = TerminalEncoding::for_charset("ISO-8859-2");
     ASSERT_FALSE(latin2.is_utf8());
     Renderer renderer(latin2);
-    const std::string out = renderer.render(model);
+    const std::string out = renderer.render(model, whole(model));
     EXPECT_NE(out.find("\xF5#"), std::string::npos) << testing::PrintToString(out);
 }
 
@@ -407,7 +412,7 @@ TEST(Renderer, LastCellOfTheLastRowIsDrawnWithoutScrolling) {
     model.write("top");
     model.move_cursor(80, 25);
     model.write("\xB1");
-    emulator.feed(renderer.render(model));
+    emulator.feed(renderer.render(model, whole(model)));
     ASSERT_EQ(difference(model, emulator), "");
     EXPECT_EQ(emulator.cell(1, 1).chars[0], U't');
 }

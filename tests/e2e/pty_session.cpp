@@ -70,8 +70,8 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
     const std::string stdout_path = directory_ + "/stdout.txt";
 
     winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
+    size.ws_row = options.reported_rows;
+    size.ws_col = options.reported_columns;
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
         throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
     }
