@@ -71,6 +71,15 @@ void write_raw(int fd, std::string_view bytes) {
     }
 }
 
+// The window of the terminal on `fd`, or `otherwise` when it does not say.
+WindowSize size_of(int fd, WindowSize otherwise) {
+    winsize ws{};
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        return WindowSize{ws.ws_col, ws.ws_row};
+    }
+    return otherwise;
+}
+
 // A special character of the line editing, or -1 where it is switched off.
 int special(const termios& settings, int index) {
     const cc_t c = settings.c_cc[index];
@@ -94,12 +103,7 @@ std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& er
     if (terminal_handlers_installed()) {
         return fail("the terminal is already taken over");
     }
-    WindowSize size;
-    winsize ws{};
-    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        size.columns = ws.ws_col;
-        size.rows = ws.ws_row;
-    }
+    const WindowSize size = size_of(fd, WindowSize{});
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         return fail(std::string("pipe: ") + std::strerror(errno));
@@ -134,6 +138,10 @@ Terminal::~Terminal() {
     if (owns_fd_) {
         close(fd_);
     }
+}
+
+WindowSize Terminal::current_size() const {
+    return size_of(fd_, size_);
 }
 
 Terminal::Ready Terminal::wait(int timeout_ms, bool for_input) {

@@ -34,6 +34,9 @@ class Terminal {
 
     // The window as it was at start; 80x25 when the terminal does not say.
     WindowSize window_size() const { return size_; }
+    // The window as it is now (it may have changed since); the size at start
+    // when the terminal does not say.
+    WindowSize current_size() const;
 
     // What waiting for input found.
     struct Ready {

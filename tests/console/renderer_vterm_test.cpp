@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/encoding.h"
 #include "console/renderer.h"
@@ -31,7 +32,8 @@ struct VTermDeleter {
 
 class Emulator {
   public:
-    Emulator(int columns, int rows) : vt_(vterm_new(rows, columns)), rows_(rows) {
+    Emulator(int columns, int rows)
+        : vt_(vterm_new(rows, columns)), columns_(columns), rows_(rows) {
         vterm_set_utf8(vt_.get(), 1);
         screen_ = vterm_obtain_screen(vt_.get());
         vterm_screen_reset(screen_, 1);
@@ -53,11 +55,13 @@ class Emulator {
         vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
         return {pos.col + 1, pos.row + 1};
     }
+    int columns() const { return columns_; }
     int rows() const { return rows_; }
 
   private:
     std::unique_ptr<VTerm, VTermDeleter> vt_;
     VTermScreen* screen_ = nullptr;
+    int columns_;
     int rows_;
 };
 
@@ -79,12 +83,16 @@ int ansi_colour(int bgr) {
 }
 
 // Compares the whole screen; returns a description of the first difference.
-// `glyphs_only`: the characters and the cursor, not the colours.
+// `glyphs_only`: the characters and the cursor, not the colours. Where the
+// emulator is smaller than the model it shows the model's top left corner;
+// where it is larger, blanks beyond.
 std::string difference(const ScreenModel& model, const Emulator& emulator,
                        bool glyphs_only = false) {
-    for (int row = 1; row <= model.rows(); ++row) {
-        for (int column = 1; column <= model.columns(); ++column) {
-            const console::Cell& want = model.cell(column, row);
+    const console::Cell blank{' ', console::kInitialAttribute};
+    for (int row = 1; row <= emulator.rows(); ++row) {
+        for (int column = 1; column <= emulator.columns(); ++column) {
+            const bool in_model = column <= model.columns() && row <= model.rows();
+            const console::Cell& want = in_model ? model.cell(column, row) : blank;
             const VTermScreenCell got = emulator.cell(column, row);
             const char32_t got_char = got.chars[0] == 0 ? U' ' : got.chars[0];
             const auto where = [&] {
@@ -129,10 +137,11 @@ std::string difference(const ScreenModel& model, const Emulator& emulator,
         }
     }
     const auto [column, row] = emulator.cursor();
-    const int want_column = std::min(model.cursor_column(), model.columns());
-    if (column != want_column || row != model.cursor_row()) {
+    const int want_column = std::min({model.cursor_column(), model.columns(), emulator.columns()});
+    const int want_row = std::min(model.cursor_row(), emulator.rows());
+    if (column != want_column || row != want_row) {
         return "cursor at (" + std::to_string(column) + ", " + std::to_string(row) + "), model (" +
-               std::to_string(want_column) + ", " + std::to_string(model.cursor_row()) + ")";
+               std::to_string(want_column) + ", " + std::to_string(want_row) + ")";
     }
     return {};
 }
@@ -304,6 +313,54 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RandomSequences,
                                     std::to_string(info.param.rows) + "_attr" +
                                     std::to_string(info.param.initial);
                          });
+
+// A terminal whose window is not the model's size, or changes between
+// renders: it shows what fits of the model, nothing beyond its edge, and a
+// change of its size repaints it whole.
+struct Resized {
+    const char* name;
+    std::vector<console::WindowSize> windows;  // the terminal's size at each render, in turn
+};
+
+void PrintTo(const Resized& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TerminalOfAnotherSize : public ::testing::TestWithParam<Resized> {};
+
+TEST_P(TerminalOfAnotherSize, ShowsWhatFitsOfTheModel) {
+    std::mt19937 rng(7u);
+    const TerminalEncoding utf8 = TerminalEncoding::utf8();
+    for (int sequence = 0; sequence < 30; ++sequence) {
+        ScreenModel model(80, 25);
+        Renderer renderer(utf8);
+        std::unique_ptr<Emulator> emulator;
+        console::WindowSize window{};
+        for (std::size_t step = 0; step < 3 * GetParam().windows.size(); ++step) {
+            const console::WindowSize now = GetParam().windows[step % GetParam().windows.size()];
+            if (emulator == nullptr || now != window) {
+                // A new size: the terminal's old contents are of no use any more.
+                window = now;
+                emulator = std::make_unique<Emulator>(window.columns, window.rows);
+                emulator->feed("\x1b[31;1mjunk\x1b[44m");
+            }
+            for (int n = 0; n < 10; ++n) {
+                random_operation(rng, model);
+            }
+            emulator->feed(renderer.render(model, window));
+            ASSERT_EQ(difference(model, *emulator), "")
+                << "sequence " << sequence << " at " << window.columns << "x" << window.rows
+                << screens(model, *emulator);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TerminalOfAnotherSize,
+    ::testing::Values(Resized{"Smaller", {{60, 20}}}, Resized{"Larger", {{100, 30}}},
+                      Resized{"NarrowerAndTaller", {{40, 30}}},
+                      Resized{"ShrinksAndGrowsBack", {{80, 25}, {60, 20}, {80, 25}, {30, 8}}}),
+    [](const ::testing::TestParamInfo<Resized>& info) { return std::string(info.param.name); });
 
 // A frame as the simulator draws it: a cleared screen, a bright centred
 // heading, numbered bars of shade glyphs.

@@ -233,6 +233,19 @@ bool PtySession::stands_still(milliseconds duration) {
     return generation_ == before;
 }
 
+void PtySession::resize(int columns, int rows) {
+    // What the program wrote for the old size is drawn at the old size.
+    while (read_once(0)) {
+    }
+    columns_ = columns;
+    rows_ = rows;
+    vterm_set_size(vt_, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
 bool PtySession::wait_for_canonical(bool canonical, milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -249,7 +262,7 @@ bool PtySession::wait_for_canonical(bool canonical, milliseconds timeout) {
 
 std::string PtySession::row(int r) const {
     std::string out;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < columns_; ++c) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
         if (cell.chars[0] == static_cast<std::uint32_t>(-1)) {
@@ -286,7 +299,7 @@ std::string PtySession::cell(int column, int row) const {
 
 std::vector<std::string> PtySession::screen() const {
     std::vector<std::string> rows;
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= rows_; ++r) {
         rows.push_back(row(r));
     }
     return rows;
@@ -294,7 +307,7 @@ std::vector<std::string> PtySession::screen() const {
 
 std::string PtySession::dump() const {
     std::ostringstream out;
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= rows_; ++r) {
         out << (r < 10 ? " " : "") << r << "|" << row(r) << "\n";
     }
     return out.str();

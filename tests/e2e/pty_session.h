@@ -59,11 +59,16 @@ class PtySession {
     void pump(milliseconds duration);
     // True when the screen did not change at all for `duration`.
     bool stands_still(milliseconds duration);
+    // The user changes the window's size: the emulator takes the new size and
+    // the program is told, as a terminal window tells it.
+    void resize(int columns, int rows);
+
     // Waits until the terminal is in canonical (line) mode or in raw mode.
     bool wait_for_canonical(bool canonical, milliseconds timeout = milliseconds(3000));
 
     // Row r (1-based) as UTF-8, trailing blanks removed.
     std::string row(int r) const;
+    // Every row of the emulator's window.
     std::vector<std::string> screen() const;
     // The character in one cell as UTF-8 (a blank for an empty cell).
     std::string cell(int column, int row) const;
@@ -104,6 +109,8 @@ class PtySession {
     termios before_{};
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
+    int columns_ = kColumns;  // the emulator's size
+    int rows_ = kRows;
     bool altscreen_ = false;
     bool cursor_visible_ = true;
     std::string transcript_;

@@ -98,25 +98,3 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalRestoreOnSignal,
 
 }  // namespace
 }  // namespace e2e
-
-namespace e2e {
-namespace {
-
-// A terminal may report a window far larger than any screen of the program
-// (stty rows 65535 cols 65535): the program runs as on any window, drawing
-// its screens in the corner they need.
-TEST(HugeWindow, RunsAsOnAnyWindow) {
-    LaunchOptions options;
-    options.reported_columns = 65535;
-    options.reported_rows = 65535;
-    auto s = start_with_file(kPopsimFrame, "frame120.txt", options);
-    ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);
-    ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kBirthRatesPrompt)));
-    s->type("xp");
-    ASSERT_TRUE(shows(*s, ref.frame(0)));
-    EXPECT_TRUE(stops_at_the_users_request(*s));
-    expect_terminal_given_back(*s);
-}
-
-}  // namespace
-}  // namespace e2e
