@@ -56,6 +56,12 @@ class Console {
     virtual int read_key() = 0;
     // Shows everything written so far, then pauses; 0 returns at once.
     virtual void sleep_ms(std::uint16_t ms) = 0;
+    // Shows everything written so far, as every wait, sleep or read of the
+    // console does first: for a wait the console does not see, such as a
+    // parameter file that is a pipe whose writer has not written yet. Called
+    // again after such a wait was cut short by a stop and a resume, it
+    // repaints the screen.
+    virtual void flush() = 0;
 
     // A typed line, echoed: Enter ends it (echoing CR LF), Backspace erases the
     // last character, Esc the whole line; at most 254 characters. The result is

@@ -109,6 +109,10 @@ void TerminalConsole::sleep_ms(std::uint16_t ms) {
     parts_->keys.take_in_until(InputClock::now() + std::chrono::milliseconds(ms));
 }
 
+void TerminalConsole::flush() {
+    parts_->display.flush(false);
+}
+
 std::string TerminalConsole::read_line() {
     LineEditor editor(parts_->display.model(), parts_->encoding);
     parts_->display.flush(true);

@@ -29,6 +29,7 @@ class TerminalConsole : public Console {
     bool key_waiting() override;
     int read_key() override;
     void sleep_ms(std::uint16_t ms) override;
+    void flush() override;
     std::string read_line() override;
     bool read_cooked(std::string& out) override;
 

@@ -1,7 +1,11 @@
 // The parameter screen: the echo of a file, values typed at the keyboard, and
 // the files the program refuses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
 #include <regex>
 
 #include "tests/e2e/helpers.h"
@@ -306,6 +310,97 @@ TEST(KeyboardEndOfInput, ReadsZerosAndRefusesNoGroups) {
     const std::string out = s.stdout_text();
     EXPECT_EQ(out.rfind(text(sim::texts::kGroupsOutOfRange) + "0", 0), 0u) << out;
     EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()));
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A parameter file that is a named pipe: the program waits in its open until
+// a writer comes, and in every read until the writer writes.
+class PipeSource : public testing::Test {
+  protected:
+    void SetUp() override {
+        session = std::make_unique<PtySession>(kPopsimFrame);
+        path = session->directory() + "/pipe";
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        ASSERT_TRUE(shows_text(*session, text(kFileNamePrompt)));
+        session->type("pipe\r");
+    }
+    void TearDown() override {
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    }
+
+    // Opens the pipe's write end once the program holds its read end.
+    testing::AssertionResult open_writer() {
+        if (session->wait_for([&] {
+                writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return writer >= 0;
+            })) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "the program never opened the pipe";
+    }
+    void send(std::string_view bytes) {
+        ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // The rest of frame120.txt after its first line, and the end of the input.
+    void send_the_rest_and_close() {
+        const std::string all = fixture("frame120.txt");
+        send(all.substr(all.find('\n') + 1));
+        ::close(writer);
+        writer = -1;
+    }
+
+    std::unique_ptr<PtySession> session;
+    std::string path;
+    int writer = -1;
+};
+
+// A value read shows, with the next prompt, while the program waits for the
+// next one.
+TEST_F(PipeSource, WhatWasReadShowsWhileTheNextValueIsAwaited) {
+    ASSERT_TRUE(open_writer());
+    send("120\n");
+    ScreenWriter w = parameter_screen_start("pipe");
+    w.line_break();
+    w.write(text(kPopulationPrompt) + "120");
+    w.line_break();
+    w.line_break();
+    w.write(text(kGroupsPrompt));
+    ASSERT_TRUE(shows(*session, w.rows()));
+
+    send_the_rest_and_close();
+    ASSERT_TRUE(shows_text(*session, "  0.0500  0.2500  0.0313  0.0002  0.0000"));
+    session->type("xp");  // the end of the echo's wait, and a pause
+    EXPECT_TRUE(stops_at_the_users_request(*session));
+}
+
+// Ctrl-Z while the program waits in the open of the pipe gives the terminal
+// back; coming back, the screen is drawn again. (Here no shell holds the
+// program, so it is not stopped: it takes the terminal over again at once.)
+TEST_F(PipeSource, AStopWhileWaitingForTheWriterRepaintsOnTheComeback) {
+    const ScreenWriter w = parameter_screen_start("pipe");
+    ASSERT_TRUE(shows(*session, w.rows()));
+    const std::size_t typed_at = session->transcript().size();
+    session->type("\x1a");
+    ASSERT_TRUE(session->wait_for([&] {
+        const std::size_t left = session->transcript().find("\x1b[?1049l", typed_at);
+        return left != std::string::npos &&
+               session->transcript().find("\x1b[?1049h", left) != std::string::npos;
+    })) << "the terminal was not given back and taken over again";
+    EXPECT_TRUE(shows(*session, w.rows()));
+
+    ASSERT_TRUE(open_writer());
+    send("120\n");
+    send_the_rest_and_close();
+    ASSERT_TRUE(shows_text(*session, "  0.0500  0.2500  0.0313  0.0002  0.0000"));
+    session->type("xp");  // the end of the echo's wait, and a pause
+    EXPECT_TRUE(stops_at_the_users_request(*session));
 }
 
 }  // namespace
