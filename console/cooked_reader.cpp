@@ -11,8 +11,7 @@ bool read_cooked_line(Terminal& terminal, TerminalDisplay& display, TerminalKeys
     const TerminalEncoding& encoding = keys.encoding();
     const bool carets = terminal.echoes_control_characters();
     keys.drain();
-    TypedAheadLine ahead =
-        edit_typed_ahead(keys.queue().bytes(), terminal.line_controls(), encoding.is_utf8());
+    TypedAheadLine ahead = edit_typed_ahead(keys.queue().bytes(), terminal.line_controls());
     keys.queue().take(ahead.used);
     echo_typed(display.model(), ahead.line, encoding, carets);
     if (ahead.complete) {

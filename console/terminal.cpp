@@ -197,10 +197,26 @@ bool Terminal::echoes_control_characters() const {
 }
 
 LineControls Terminal::line_controls() const {
+    // The line mode is the user's own settings with the line editing on, so
+    // its special characters are the user's.
     LineControls controls;
     controls.erase = special(saved_, VERASE);
     controls.kill = special(saved_, VKILL);
     controls.end_of_input = special(saved_, VEOF);
+    controls.end_of_line = special(saved_, VEOL);
+    if ((saved_.c_lflag & IEXTEN) != 0) {
+        controls.word_erase = special(saved_, VWERASE);
+        controls.reprint = special(saved_, VREPRINT);
+        controls.literal_next = special(saved_, VLNEXT);
+        controls.end_of_line_2 = special(saved_, VEOL2);
+    }
+    if ((saved_.c_iflag & IXON) != 0) {
+        controls.stop_output = special(saved_, VSTOP);
+        controls.start_output = special(saved_, VSTART);
+    }
+#ifdef IUTF8
+    controls.utf8 = (saved_.c_iflag & IUTF8) != 0;
+#endif
     return controls;
 }
 

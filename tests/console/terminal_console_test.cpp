@@ -410,12 +410,16 @@ TEST_F(TerminalConsoleTest, LongLineWrapsAndBackspaceErasesAcrossTheWrap) {
 
 // A line read through the terminal's own editing, typed while it reads
 // (`ahead` false) or before (`ahead` true: the console already holds it).
+// Typed ahead, it must come out as the terminal itself would have edited it,
+// by the special characters of the terminal's settings (`adjust` changes
+// them before the console takes the terminal over).
 struct CookedCase {
     const char* name;
     bool ahead;
     std::string typed;
     std::string result;
     std::string shown;
+    void (*adjust)(termios&) = nullptr;
 };
 
 void PrintTo(const CookedCase& c, std::ostream* os) {
@@ -426,6 +430,14 @@ class CookedRead : public TerminalConsoleTest, public ::testing::WithParamInterf
 
 TEST_P(CookedRead, ReturnsTheEditedLineAndTheScreenShowsIt) {
     const CookedCase& c = GetParam();
+    if (c.adjust != nullptr) {
+        console.reset();
+        termios settings = pty.settings();
+        c.adjust(settings);
+        ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &settings), 0);
+        console = open_on(pty);
+        ASSERT_NE(console, nullptr);
+    }
     console->write("Value:");
     if (c.ahead) {
         pty.type_and_settle(c.typed);
@@ -439,6 +451,10 @@ TEST_P(CookedRead, ReturnsTheEditedLineAndTheScreenShowsIt) {
     if (!c.ahead) {
         ASSERT_TRUE(pty.wait_for_canonical(true));
         pty.type(c.typed);
+    }
+    if (reading.wait_for(3s) != std::future_status::ready) {
+        ADD_FAILURE() << "the line never ended";
+        pty.type("\r");  // so that the read comes back
     }
     EXPECT_EQ(reading.get(), c.result);
     EXPECT_EQ(pty.settings().c_lflag & ICANON, 0u);  // raw again
@@ -464,7 +480,47 @@ INSTANTIATE_TEST_SUITE_P(
                    "c\r",
                    "ac\n", "ac"},
         CookedCase{"TypedAheadEndOfInput", true, "\x04", "", ""},
-        CookedCase{"TypedAheadAccented", true, "\xc3\xa1\r", "\xc3\xa1\n", "\xc3\xa1"}),
+        CookedCase{"TypedAheadAccented", true, "\xc3\xa1\r", "\xc3\xa1\n", "\xc3\xa1"},
+        CookedCase{"WordErase", false,
+                   "abc\x17"
+                   "120\r",
+                   "120\n", "120"},
+        CookedCase{"TypedAheadWordErase", true,
+                   "abc\x17"
+                   "120\r",
+                   "120\n", "120"},
+        CookedCase{"TypedAheadWordEraseKeepsTheWordsBefore", true,
+                   "12 ab\x17"
+                   "3\r",
+                   "12 3\n", "12 3"},
+        CookedCase{"LiteralNext", false,
+                   "1\x16\x7f"
+                   "2\r",
+                   "1\x7f"
+                   "2\n",
+                   "1^?2"},
+        CookedCase{"TypedAheadLiteralNext", true,
+                   "1\x16\x7f"
+                   "2\r",
+                   "1\x7f"
+                   "2\n",
+                   "1^?2"},
+        CookedCase{"TypedAheadReprint", true,
+                   "12\x12"
+                   "3\r",
+                   "123\n", "123"},
+        CookedCase{"TypedAheadEraseOfTheSettings", true, "12#3\r", "13\n", "13",
+                   [](termios& t) { t.c_cc[VERASE] = '#'; }},
+        CookedCase{"TypedAheadKillOfTheSettings", true, "ab@12\r", "12\n", "12",
+                   [](termios& t) { t.c_cc[VKILL] = '@'; }},
+        CookedCase{"TypedAheadEndOfLineOfTheSettings", true, "12;", "12;", "12;",
+                   [](termios& t) { t.c_cc[VEOL] = ';'; }},
+        CookedCase{"TypedAheadWithoutExtendedEditing", true,
+                   "ab\x17"
+                   "c\r",
+                   "ab\x17"
+                   "c\n",
+                   "ab^Wc", [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN); }}),
     [](const ::testing::TestParamInfo<CookedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TerminalConsoleTest, TypedAheadStartJoinsTheLineTypedAfterIt) {

@@ -187,6 +187,27 @@ INSTANTIATE_TEST_SUITE_P(Names, KeyboardInput, testing::Values("CON", "", "nincs
                                                 : std::string("MissingFile");
                          });
 
+// Keys pasted ahead of the keyboard's prompts are edited as the terminal
+// edits a line typed at them: here an empty file name, then a population
+// whose first attempt is taken back with a word erase (Ctrl-W).
+TEST(TypedAhead, IsEditedAsTheTerminalEditsALine) {
+    PtySession s(kPopsim);
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
+    ASSERT_TRUE(s.wait_for_canonical(false));
+    s.type(
+        "\rabc\x17"
+        "120\r");
+    ScreenWriter w = parameter_screen_start("");
+    w.line_break();
+    w.write(text(kPopulationPrompt) + "120");
+    w.line_break();
+    w.line_break();
+    w.write(text(kGroupsPrompt));
+    ASSERT_TRUE(shows(s, w.rows()));
+    EXPECT_TRUE(s.wait_for_canonical(true)) << "the population was not taken";
+    EXPECT_TRUE(s.running());
+}
+
 // A runtime-error report: "Runtime error N at $ADDR", the address again and
 // one per caller on lines of their own, then an empty line.
 testing::AssertionResult is_report(const std::string& out, int code) {
