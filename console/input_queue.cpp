@@ -34,6 +34,23 @@ KeyStep first_key(const InputView& input, InputClock::time_point now,
     return KeyStep{key, {}};
 }
 
+void bound_type_ahead(InputQueue& queue, std::size_t limit, InputClock::time_point now,
+                      const TerminalEncoding& encoding) {
+    const InputView all = queue.view();
+    std::size_t keys = 0;
+    std::size_t at = 0;
+    while (at < all.bytes.size() && keys < limit) {
+        const InputView rest{all.bytes.substr(at), all.arrivals.subspan(at)};
+        const KeyStep step = first_key(rest, now, encoding);
+        if (step.key.consumed == 0) {
+            return;
+        }
+        at += step.key.consumed;
+        keys += step.key.code >= 0 ? 1 : 0;
+    }
+    queue.truncate(at);
+}
+
 void InputQueue::add(std::string_view bytes, InputClock::time_point at) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         arrivals_.push_back(Arrival{at, i == 0});
@@ -45,6 +62,13 @@ void InputQueue::take(std::size_t count) {
     bytes_.erase(0, count);
     arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(
                                                                std::min(count, arrivals_.size())));
+}
+
+void InputQueue::truncate(std::size_t size) {
+    if (size < bytes_.size()) {
+        bytes_.resize(size);
+        arrivals_.resize(size);
+    }
 }
 
 }  // namespace console

@@ -64,6 +64,8 @@ class InputQueue {
     void add(std::string_view bytes, InputClock::time_point at);
     // Drops the first `count` bytes, taken as a key.
     void take(std::size_t count);
+    // Drops every byte from `size` on.
+    void truncate(std::size_t size);
 
     bool empty() const { return bytes_.empty(); }
     std::string_view bytes() const { return bytes_; }
@@ -73,5 +75,17 @@ class InputQueue {
     std::string bytes_;
     std::vector<Arrival> arrivals_;
 };
+
+// How many keys may wait ahead of the program, as many as a PC's keyboard
+// buffer holds. The run takes at most two keys a generation, so without a
+// bound an Esc typed after a paste of 2,000 characters would take effect
+// 50 s later; with it, within about half a second.
+inline constexpr std::size_t kTypeAheadKeys = 15;
+
+// Keeps the first `limit` keys of `queue` and drops the bytes after them, as
+// a full keyboard buffer drops the keys that come. Bytes that make no key do
+// not count; a key whose rest has not come yet stays.
+void bound_type_ahead(InputQueue& queue, std::size_t limit, InputClock::time_point now,
+                      const TerminalEncoding& encoding);
 
 }  // namespace console

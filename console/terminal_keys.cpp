@@ -80,8 +80,13 @@ bool TerminalKeys::next(Key& key, bool alt_allowed) {
     }
 }
 
+void TerminalKeys::bound() {
+    bound_type_ahead(queue_, kTypeAheadKeys, InputClock::now(), encoding_);
+}
+
 bool TerminalKeys::pending() {
     drain();
+    bound();
     while (!queue_.empty()) {
         const KeyStep step = first_key(queue_.view(), InputClock::now(), encoding_);
         if (step.key.consumed == 0 || step.key.code >= 0) {
@@ -94,7 +99,10 @@ bool TerminalKeys::pending() {
 
 void TerminalKeys::take_in_until(InputClock::time_point deadline) {
     for (int left = milliseconds_until(deadline); left > 0; left = milliseconds_until(deadline)) {
-        if (fill(left) == Fill::kHungUp) {
+        const Fill got = fill(left);
+        if (got == Fill::kBytes) {
+            bound();
+        } else if (got == Fill::kHungUp) {
             // Nothing more to read, but a comeback from a stop still repaints.
             if (terminal_.wait(left, false).woken) {
                 display_.refresh();

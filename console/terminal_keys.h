@@ -37,12 +37,18 @@ class TerminalKeys {
     // Reads whatever the terminal has ready, without waiting.
     void drain();
 
+    // The keys taken in while the program draws and sleeps wait ahead of it,
+    // kTypeAheadKeys at most: pending() and take_in_until() drop those
+    // beyond. Keys that come while the program waits for a key or a line
+    // are taken as they come, so a pasted file name is taken whole.
+
     InputQueue& queue() { return queue_; }
     const TerminalEncoding& encoding() const { return encoding_; }
 
   private:
     enum class Fill { kBytes, kNothing, kHungUp };
     Fill fill(int timeout_ms);
+    void bound();
 
     Terminal& terminal_;
     TerminalDisplay& display_;

@@ -90,6 +90,23 @@ TEST(FrameBuild, OnlyKeysWithACharacterPauseTheRun) {
     EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
+// A paste during the run fills the type-ahead and the rest is dropped: the
+// run takes two keys a generation, so it pauses on the last kept key after a
+// few frames, and an Esc typed then ends it at once. (Without the bound,
+// 2,000 keys would keep it going for 1,000 frames.)
+TEST(FrameBuild, APasteDuringTheRunIsCutToTheTypeAhead) {
+    auto s = start_with_file(kPopsimFrame, "frame120.txt");
+    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
+    s->type("x");
+    ASSERT_TRUE(s->wait_for([&] { return shown_generation(*s).has_value(); }));
+    const int before = shown_generation(*s).value_or(0);
+    s->type(std::string(2000, 'a'));
+    ASSERT_TRUE(comes_to_rest(*s)) << "the run never paused";
+    // 15 keys: seven pairs let the run go on, the fifteenth pauses it.
+    EXPECT_LE(shown_generation(*s).value_or(1000), before + 9);
+    EXPECT_TRUE(stops_at_the_users_request(*s));
+}
+
 struct HeadingCase {
     const char* fixture;
     const char* heading_end;  // after "(T:", by hand

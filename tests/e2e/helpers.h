@@ -68,6 +68,19 @@ inline testing::AssertionResult shows_text(PtySession& s, const std::string& nee
                                        << s.dump();
 }
 
+// The screen comes to rest: it stays unchanged for `still` within the
+// timeout.
+inline bool comes_to_rest(PtySession& s, milliseconds still = milliseconds(200),
+                          milliseconds timeout = milliseconds(3000)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!s.stands_still(still)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The generation T of the frame heading on row 1, if a frame is shown.
 inline std::optional<int> shown_generation(const PtySession& s) {
     const std::string r = s.row(1);
