@@ -7,7 +7,7 @@
 namespace console {
 
 KeyStep first_key(const InputView& input, InputClock::time_point now,
-                  const TerminalEncoding& encoding, bool alt_allowed) {
+                  const TerminalEncoding& encoding) {
     const std::string_view bytes = input.bytes;
     if (bytes.empty()) {
         return KeyStep{DecodedKey{}, InputClock::time_point::max()};
@@ -23,7 +23,7 @@ KeyStep first_key(const InputView& input, InputClock::time_point now,
 
     if (burst >= 2 && bytes[0] == '\x1b' && bytes[1] != '[' && bytes[1] != 'O') {
         const bool sent_together = input.arrivals[0].starts_read && !input.arrivals[1].starts_read;
-        if (!alt_allowed || !sent_together) {
+        if (!sent_together) {
             return KeyStep{DecodedKey{1, kEsc, 0}, {}};
         }
     }

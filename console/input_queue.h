@@ -53,10 +53,9 @@ struct KeyStep {
 };
 
 // The first key of `input` at the time `now`; InputClock::time_point::max()
-// for `now` means no byte will ever come again. `alt_allowed` false: an Esc
-// before a character is always the Esc key.
+// for `now` means no byte will ever come again.
 KeyStep first_key(const InputView& input, InputClock::time_point now,
-                  const TerminalEncoding& encoding, bool alt_allowed = true);
+                  const TerminalEncoding& encoding);
 
 class InputQueue {
   public:

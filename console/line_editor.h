@@ -1,7 +1,8 @@
 // The console's own line input: keys edit a line that is echoed on the
 // screen model in the current attribute. Enter ends it, Backspace erases the
-// last character, Esc the whole line, keys without a character are ignored,
-// and at most 254 characters are taken.
+// last character, Esc the whole line; keys without a character, Alt+key among
+// them, are ignored, as a PC ignores them there; at most 254 characters are
+// taken.
 #pragma once
 
 #include <cstdint>

@@ -117,8 +117,7 @@ std::string TerminalConsole::read_line() {
     LineEditor editor(parts_->display.model(), parts_->encoding);
     parts_->display.flush(true);
     TerminalKeys::Key key;
-    // Alt+key means nothing here: an Esc is always the line's erasure.
-    while (parts_->keys.next(key, false)) {
+    while (parts_->keys.next(key)) {
         if (editor.take(key.decoded, key.bytes)) {
             break;
         }

@@ -53,11 +53,11 @@ void TerminalKeys::drain() {
     }
 }
 
-bool TerminalKeys::next(Key& key, bool alt_allowed) {
+bool TerminalKeys::next(Key& key) {
     for (;;) {
         const InputClock::time_point now =
             hung_up_ ? InputClock::time_point::max() : InputClock::now();
-        const KeyStep step = first_key(queue_.view(), now, encoding_, alt_allowed);
+        const KeyStep step = first_key(queue_.view(), now, encoding_);
         if (step.key.consumed > 0) {
             key.decoded = step.key;
             key.bytes = queue_.bytes().substr(0, step.key.consumed);

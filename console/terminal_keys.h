@@ -27,8 +27,8 @@ class TerminalKeys {
 
     // The next key, waiting for it as long as it takes (the display is
     // refreshed before the wait). False when the terminal is gone and no key
-    // will ever come. `alt_allowed` false: an Esc is never Alt.
-    bool next(Key& key, bool alt_allowed = true);
+    // will ever come.
+    bool next(Key& key);
     // Whether a key can be read without waiting for the user: a key, or the
     // start of one (a lone Esc, say), or a terminal that is gone.
     bool pending();

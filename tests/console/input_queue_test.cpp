@@ -42,11 +42,11 @@ struct Decided {
     int wait_ms = -1;
 };
 
-Decided keys_at(InputQueue& queue, InputClock::time_point now, bool alt_allowed = true) {
+Decided keys_at(InputQueue& queue, InputClock::time_point now) {
     const TerminalEncoding utf8 = TerminalEncoding::utf8();
     Decided decided;
     while (!queue.empty()) {
-        const KeyStep step = first_key(queue.view(), now, utf8, alt_allowed);
+        const KeyStep step = first_key(queue.view(), now, utf8);
         if (step.key.consumed == 0) {
             decided.wait_ms = static_cast<int>(
                 std::chrono::duration_cast<milliseconds>(step.decide_at - at(0)).count());
@@ -71,7 +71,6 @@ struct Case {
     int now_ms;
     std::vector<int> codes;
     int wait_ms = -1;
-    bool alt_allowed = true;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -83,8 +82,8 @@ class FirstKey : public ::testing::TestWithParam<Case> {};
 TEST_P(FirstKey, CutsTheBytesByTheirReadsAndTimes) {
     const Case& c = GetParam();
     InputQueue queue = queue_of(c.reads);
-    const Decided got = keys_at(
-        queue, c.now_ms == kNever ? InputClock::time_point::max() : at(c.now_ms), c.alt_allowed);
+    const Decided got =
+        keys_at(queue, c.now_ms == kNever ? InputClock::time_point::max() : at(c.now_ms));
     EXPECT_EQ(got.codes, c.codes);
     EXPECT_EQ(got.wait_ms, c.wait_ms);
 }
@@ -100,7 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AltKeyInOneRead", {{"\x1bq", 0}}, 0, {0, 16}},
         Case{"EscThenKeyInTwoReads", {{"\x1b", 0}, {"q", 10}}, 10, {kEsc, 'q'}},
         Case{"EscBehindOtherKeysInOneRead", {{"a\x1bx", 0}}, 0, {'a', kEsc, 'x'}},
-        Case{"EscWhereAltMeansNothing", {{"\x1bq", 0}}, 0, {kEsc, 'q'}, -1, false},
         Case{"ArrowInOneRead", {{"\x1b[A", 0}}, 0, {0, 72}},
         Case{"ArrowSplitWithinTheTimeout", {{"\x1b", 0}, {"[A", 30}}, 30, {0, 72}},
         Case{"ArrowSplitLongerThanTheTimeout", {{"\x1b", 0}, {"[A", 80}}, 80, {kEsc, '[', 'A'}},
@@ -110,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Utf8CharacterSplitWithinTheTimeout", {{"\xc5", 0}, {"\x91", 20}}, 20, {0x8B}},
         Case{"Utf8CharacterSplitLonger", {{"\xc5", 0}, {"\x91", 90}}, 90, {'?', '?'}},
         Case{"MetaArrowInOneRead", {{"\x1b\x1b[A", 0}}, 0, {0, 152}},
+        // Esc Esc sent together may be the start of Meta+arrow split by a
+        // slow line; Esc Esc apart are two Esc keys.
+        Case{"EscEscSentTogetherWaits", {{"\x1b\x1b", 0}}, 20, {}, 50},
+        Case{"EscEscSentTogetherAtTheTimeout", {{"\x1b\x1b", 0}}, 50, {kEsc, kEsc}},
+        Case{"MetaArrowSplitAfterTheEscapes", {{"\x1b\x1b", 0}, {"[A", 20}}, 20, {0, 152}},
+        Case{"EscEscApart", {{"\x1b", 0}, {"\x1b", 10}}, 60, {kEsc, kEsc}},
         Case{"NoKeyWillComeAgain", {{"\x1b[", 0}}, kNever, {0, 26}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

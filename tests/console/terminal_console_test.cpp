@@ -272,6 +272,8 @@ TEST_P(KeysTypedDuringASleep, DecodeAsSentTogetherOrApart) {
     console->sleep_ms(static_cast<std::uint16_t>(60 * c.chunks.size() + 100));
     typist.join();
     for (const int code : c.codes) {
+        // Fewer keys than expected must fail, not wait for one that never comes.
+        ASSERT_TRUE(console->key_waiting()) << "no key left for " << code;
         EXPECT_EQ(console->read_key(), code);
     }
     EXPECT_FALSE(console->key_waiting());
@@ -379,7 +381,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "a",
                  "a"},
         LineCase{"EscErasesTheLine", {"wrong\x1b", "ok\r"}, "ok", "ok"},
-        LineCase{"EscSentTogetherWithTheNextKeysStillErases", {"wrong", "\x1bok\r"}, "ok", "ok"},
+        LineCase{"EscSentApartFromTheNextKeysErases", {"wrong", "\x1b", "ok\r"}, "ok", "ok"},
+        // Alt+letter has no character: the line stays as it is.
+        LineCase{"AltLetterIsIgnored", {"name", "\x1bx", ".txt\r"}, "name.txt", "name.txt"},
         LineCase{"KeysWithoutCharacterIgnored", {"a\x1b[Db\x1bOP\r"}, "ab", "ab"},
         LineCase{"Utf8NameKeepsItsBytes", {"\xc5\x91r.txt\r"}, "\xc5\x91r.txt", "\xc5\x91r.txt"},
         LineCase{
