@@ -16,22 +16,16 @@
 #include "sim/random.h"
 #include "sim/run_control.h"
 #include "sim/texts.h"
+#include "tests/support/paced_console.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/trimmed.h"
 
 namespace {
 
+using testing_support::PacedConsole;
 using testing_support::ScriptedConsole;
+using testing_support::trimmed;
 using Wait = ScriptedConsole::Wait;
-
-// Keys are down only at the chosen polls of key_waiting().
-class PacedConsole : public ScriptedConsole {
-  public:
-    std::set<int> pressed_at;
-    bool key_waiting() override {
-        ScriptedConsole::key_waiting();
-        return pressed_at.count(key_polls) > 0;
-    }
-};
 
 // A parameter file in a directory of its own, removed afterwards.
 class ParameterFile {
@@ -50,11 +44,6 @@ class ParameterFile {
   private:
     std::filesystem::path dir_;
 };
-
-std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
 // 120 individuals in 6 groups with moderate rates.
 constexpr const char* kSixGroups = "120\n6\n0.05\n0.1\n0.1\n0.2\n0.5\n0.3\n0.6\n0.6\n0.4\n0.1\n";

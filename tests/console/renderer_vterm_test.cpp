@@ -2,7 +2,6 @@
 // screen exactly as the model: every glyph, its brightness and colours, and
 // the cursor.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "console/renderer.h"
 #include "console/screen_model.h"
 #include "sim/texts.h"
+#include "tests/support/terminal_emulator.h"
 
 namespace {
 
@@ -26,43 +26,10 @@ using console::TerminalEncoding;
 // What the terminal back end sends before drawing: autowrap off.
 constexpr std::string_view kStartup = "\x1b[?7l";
 
-struct VTermDeleter {
-    void operator()(VTerm* vt) const { vterm_free(vt); }
-};
-
-class Emulator {
+// An emulator in the state the terminal back end leaves before drawing.
+class Emulator : public testing_support::TerminalEmulator {
   public:
-    Emulator(int columns, int rows)
-        : vt_(vterm_new(rows, columns)), columns_(columns), rows_(rows) {
-        vterm_set_utf8(vt_.get(), 1);
-        screen_ = vterm_obtain_screen(vt_.get());
-        vterm_screen_reset(screen_, 1);
-        feed(kStartup);
-    }
-    void feed(std::string_view bytes) {
-        if (!bytes.empty()) {
-            vterm_input_write(vt_.get(), bytes.data(), bytes.size());
-        }
-    }
-    VTermScreenCell cell(int column, int row) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-        return cell;
-    }
-    // 1-based (column, row).
-    std::pair<int, int> cursor() const {
-        VTermPos pos{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
-        return {pos.col + 1, pos.row + 1};
-    }
-    int columns() const { return columns_; }
-    int rows() const { return rows_; }
-
-  private:
-    std::unique_ptr<VTerm, VTermDeleter> vt_;
-    VTermScreen* screen_ = nullptr;
-    int columns_;
-    int rows_;
+    Emulator(int columns, int rows) : TerminalEmulator(columns, rows) { feed(kStartup); }
 };
 
 // A terminal exactly as large as the model.

@@ -1,29 +1,24 @@
 // The terminal console driven on a pseudo-terminal: the test types on the
 // master side as a user would, and reads what the console draws into a
 // terminal emulator.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/terminal.h"
 #include "console/terminal_console.h"
+#include "tests/support/termios_compare.h"
+#include "tests/support/user_pty.h"
 
 namespace console {
 namespace {
@@ -33,155 +28,10 @@ using namespace std::chrono_literals;
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-bool same_settings(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using testing_support::same_termios;
+using testing_support::UserPty;
 
-// A pseudo-terminal with a user at the master side. What the program writes
-// is collected by a reader thread (so the program never blocks on a full
-// buffer) and drawn by a terminal emulator.
-class Pty {
-  public:
-    Pty() {
-        winsize size{};
-        size.ws_row = kRows;
-        size.ws_col = kColumns;
-        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-            ADD_FAILURE() << "openpty: " << std::strerror(errno);
-        }
-        before_ = settings();
-        vt_ = vterm_new(kRows, kColumns);
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-    }
-    ~Pty() {
-        stop_reading();
-        vterm_free(vt_);
-        if (master_ >= 0) {
-            close(master_);
-        }
-        close(slave_);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    int slave() const { return slave_; }
-    int master() const { return master_; }
-
-    void start_reading() {
-        running_ = true;
-        reader_ = std::thread([this] {
-            while (running_) {
-                pollfd fd{master_, POLLIN, 0};
-                if (poll(&fd, 1, 10) <= 0) {
-                    continue;
-                }
-                char bytes[4096];
-                const ssize_t count = read(master_, bytes, sizeof bytes);
-                if (count > 0) {
-                    const std::lock_guard<std::mutex> lock(mutex_);
-                    output_.append(bytes, static_cast<std::size_t>(count));
-                }
-            }
-        });
-    }
-    void stop_reading() {
-        running_ = false;
-        if (reader_.joinable()) {
-            reader_.join();
-        }
-    }
-
-    // The user's side goes away, as when a terminal window is closed.
-    void hang_up() {
-        stop_reading();
-        close(master_);
-        master_ = -1;
-    }
-
-    void type(std::string_view bytes) {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // Waits until the console has had `bytes` delivered to it by the kernel.
-    void type_and_settle(std::string_view bytes) {
-        type(bytes);
-        std::this_thread::sleep_for(20ms);
-    }
-
-    termios settings() const {
-        termios t{};
-        tcgetattr(slave_, &t);
-        return t;
-    }
-    const termios& before() const { return before_; }
-
-    bool wait_for_canonical(bool canonical) {
-        for (int i = 0; i < 300; ++i) {
-            if (((settings().c_lflag & ICANON) != 0) == canonical) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    // Everything written so far, fed to the emulator.
-    std::string transcript() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (fed_ < output_.size()) {
-            vterm_input_write(vt_, output_.data() + fed_, output_.size() - fed_);
-            fed_ = output_.size();
-        }
-        return output_;
-    }
-    // Row r (1-based) as UTF-8, trailing blanks removed.
-    std::string row(int r) {
-        transcript();
-        std::string text;
-        for (int c = 0; c < kColumns; ++c) {
-            VTermScreenCell cell{};
-            vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
-            text += cell.chars[0] == 0 ? " " : to_utf8(cell.chars[0]);
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
-    }
-    bool wait_for(const std::function<bool(const std::string&)>& done) {
-        for (int i = 0; i < 300; ++i) {
-            if (done(transcript())) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-    bool wait_for_row(int r, const std::string& text) {
-        for (int i = 0; i < 300; ++i) {
-            if (row(r) == text) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-  private:
-    int master_ = -1;
-    int slave_ = -1;
-    termios before_{};
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    std::thread reader_;
-    std::atomic<bool> running_{false};
-    std::mutex mutex_;
-    std::string output_;
-    std::size_t fed_ = 0;
-};
-
-std::unique_ptr<TerminalConsole> open_on(Pty& pty) {
+std::unique_ptr<TerminalConsole> open_on(UserPty& pty) {
     std::string error;
     auto console = open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error);
     EXPECT_NE(console, nullptr) << error;
@@ -197,7 +47,7 @@ class TerminalConsoleTest : public ::testing::Test {
     }
     void TearDown() override { console.reset(); }
 
-    Pty pty;
+    UserPty pty;
     std::unique_ptr<TerminalConsole> console;
 };
 
@@ -293,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalConsoleTypeAhead, KeysTypedAheadArriveInOrderAcrossModeSwitches) {
-    Pty pty;
+    UserPty pty;
     pty.start_reading();
     // Typed while the terminal is still in its own line mode.
     pty.type_and_settle("a");
@@ -603,7 +453,7 @@ TEST_F(TerminalConsoleTest, HangUpFailsTheCookedReadAndEndsKeyWaitsWithEsc) {
 }
 
 TEST(TerminalConsoleRestore, SettingsAfterTheConsoleEqualThoseBefore) {
-    Pty pty;
+    UserPty pty;
     pty.start_reading();
     {
         auto console = open_on(pty);
@@ -620,7 +470,7 @@ TEST(TerminalConsoleRestore, SettingsAfterTheConsoleEqualThoseBefore) {
         pty.type("1\r");
         EXPECT_EQ(reading.get(), "1\n");
     }
-    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
     // The user's screen is back, cursor shown, autowrap on.
     const std::string leave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
     EXPECT_TRUE(pty.wait_for([&](const std::string& out) { return out.ends_with(leave); }));
@@ -642,7 +492,7 @@ class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndingSignal, GivesTheTerminalBackThenTakesItsCourse) {
     const SignalCase& c = GetParam();
-    Pty pty;  // no reader thread: the child is forked from a single thread
+    UserPty pty;  // no reader thread: the child is forked from a single thread
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -670,7 +520,7 @@ TEST_P(EndingSignal, GivesTheTerminalBackThenTakesItsCourse) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.signal);
     }
-    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
     pty.start_reading();
     EXPECT_TRUE(pty.wait_for([](const std::string& out) {
         return out.find("running") != std::string::npos && out.ends_with("\x1b[?1049l");
@@ -714,7 +564,7 @@ char read_byte(int fd) {
 // Ctrl-Z under job control: a session leader plays the shell, the console
 // runs in a child in its own foreground process group.
 TEST(TerminalConsoleRestore, CtrlZGivesTheTerminalBackAndTheResumeRepaints) {
-    Pty pty;
+    UserPty pty;
     int report[2];  // shell to test: 'S' when the program stopped
     int resume[2];  // test to shell: continue the program
     ASSERT_EQ(pipe(report), 0);
@@ -760,7 +610,7 @@ TEST(TerminalConsoleRestore, CtrlZGivesTheTerminalBackAndTheResumeRepaints) {
     ASSERT_TRUE(pty.wait_for_canonical(false));
     pty.type("\x1a");
     EXPECT_EQ(read_byte(report[0]), 'S');
-    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
     EXPECT_TRUE(pty.wait_for([](const std::string& out) { return out.ends_with("\x1b[?1049l"); }));
     const std::size_t stopped_at = pty.transcript().size();
 
@@ -775,7 +625,7 @@ TEST(TerminalConsoleRestore, CtrlZGivesTheTerminalBackAndTheResumeRepaints) {
     ASSERT_EQ(waitpid(shell, &status, 0), shell);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 'q');
-    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
     for (const int fd : {report[0], report[1], resume[0], resume[1]}) {
         close(fd);
     }

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "tests/support/terminal_emulator.h"
+#include "tests/support/termios_compare.h"
 
 namespace e2e {
 
@@ -67,18 +67,18 @@ class PtySession {
     bool wait_for_canonical(bool canonical, milliseconds timeout = milliseconds(3000));
 
     // Row r (1-based) as UTF-8, trailing blanks removed.
-    std::string row(int r) const;
+    std::string row(int r) const { return emulator_.row(r); }
     // Every row of the emulator's window.
-    std::vector<std::string> screen() const;
+    std::vector<std::string> screen() const { return emulator_.screen(); }
     // The character in one cell as UTF-8 (a blank for an empty cell).
-    std::string cell(int column, int row) const;
+    std::string cell(int column, int row) const { return emulator_.text_at(column, row); }
     // The screen, numbered rows, for failure messages.
     std::string dump() const;
-    bool bold(int column, int row) const;
+    bool bold(int column, int row) const { return emulator_.bold(column, row); }
     // Drawn bright: bold, or a bright palette colour.
-    bool bright(int column, int row) const;
-    bool alternate_screen() const { return altscreen_; }
-    bool cursor_visible() const { return cursor_visible_; }
+    bool bright(int column, int row) const { return emulator_.bright(column, row); }
+    bool alternate_screen() const { return emulator_.alternate_screen(); }
+    bool cursor_visible() const { return emulator_.cursor_visible(); }
 
     // Waits for the child to end. Empty when it is still running at the timeout.
     std::optional<ExitStatus> wait_exit(milliseconds timeout = milliseconds(3000));
@@ -97,7 +97,6 @@ class PtySession {
     const std::string& directory() const { return directory_; }
 
   private:
-    static void on_output(const char* bytes, std::size_t length, void* self);
     bool read_once(int timeout_ms);
     void reap();
 
@@ -107,19 +106,13 @@ class PtySession {
     pid_t pid_ = -1;
     std::optional<ExitStatus> status_;
     termios before_{};
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    int columns_ = kColumns;  // the emulator's size
-    int rows_ = kRows;
-    bool altscreen_ = false;
-    bool cursor_visible_ = true;
+    testing_support::TerminalEmulator emulator_{kColumns, kRows};
     std::string transcript_;
     unsigned long generation_ = 0;  // counts the reads that changed anything
 };
 
-// True when two terminal settings are the same in every field a program sets.
-bool same_termios(const termios& a, const termios& b);
-std::string describe(const termios& t);
+using testing_support::describe;
+using testing_support::same_termios;
 
 // The content of a fixture file from tests/e2e/fixtures.
 std::string fixture(const std::string& name);

@@ -12,24 +12,16 @@
 #include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/texts.h"
+#include "tests/support/paced_console.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/trimmed.h"
 
 namespace {
 
+using testing_support::PacedConsole;
 using testing_support::ScriptedConsole;
+using testing_support::trimmed;
 using Wait = ScriptedConsole::Wait;
-
-// A scripted console whose keys are down only at chosen polls, so that a key
-// can be pressed in the middle of a run instead of before it starts.
-class PacedConsole : public ScriptedConsole {
-  public:
-    std::set<int> pressed_at;  // 1-based numbers of the key_waiting() calls that see a key
-
-    bool key_waiting() override {
-        ScriptedConsole::key_waiting();
-        return pressed_at.count(key_polls) > 0;
-    }
-};
 
 // What the test steps saw.
 std::vector<int> generations_seen;
@@ -68,11 +60,6 @@ constexpr sim::Edition simulator_with(void (*step)()) {
 }
 constexpr sim::Edition frame_with(void (*step)()) {
     return {step, true, false, 4, 5};
-}
-
-std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
 }
 
 class RunControl : public ::testing::Test {
