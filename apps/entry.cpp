@@ -1,7 +1,9 @@
 #include "apps/entry.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -17,8 +19,24 @@ namespace apps {
 
 namespace {
 
-void write_stdout(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+bool write_stdout(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+// The runtime-error report on standard output. When it cannot be written
+// there (a full disk, a closed output), standard error says so, and the exit
+// status still names the error.
+void report(const sim::RuntimeError& failure) {
+    bool written = true;
+    if (!failure.message.empty()) {
+        written = write_stdout(console::TerminalEncoding::from_locale().encode(failure.message)) &&
+                  write_stdout("\r\n");
+    }
+    written = written && write_stdout(sim::format_report(failure));
+    if (std::fflush(stdout) != 0 || !written) {
+        std::fprintf(stderr, "the runtime-error report could not be written: %s\n",
+                     std::strerror(errno));
+    }
 }
 
 }  // namespace
@@ -43,12 +61,7 @@ int run_entry(const sim::Edition& edition) {
         // The terminal is given back first, so that the report lands on the
         // user's own screen and not on the alternate one that is about to vanish.
         terminal.reset();
-        if (!failure.message.empty()) {
-            write_stdout(console::TerminalEncoding::from_locale().encode(failure.message));
-            write_stdout("\r\n");
-        }
-        write_stdout(sim::format_report(failure));
-        std::fflush(stdout);
+        report(failure);
         return failure.code;
     } catch (const std::bad_alloc&) {
         terminal.reset();

@@ -19,22 +19,27 @@ bool read_cooked_line(Terminal& terminal, TerminalDisplay& display, TerminalKeys
         return true;
     }
 
+    if (keys.hung_up()) {
+        return false;  // the terminal is gone: no line will come
+    }
     display.flush(true);
-    bool ok = terminal.set_mode(Terminal::Mode::kCooked);
+    if (!terminal.set_mode(Terminal::Mode::kCooked)) {
+        throw TerminalError("tcsetattr", terminal.last_error());
+    }
     display.cursor_now_shown(true);
     std::string line;
-    while (ok) {
-        const Terminal::Read got = terminal.read_input(line);
-        if (got == Terminal::Read::kBytes || got == Terminal::Read::kEnd) {
-            break;
-        }
-        if (got == Terminal::Read::kFailed) {
-            ok = false;
-            break;
-        }
-        display.flush(true);  // back from a stop: the screen is repainted
+    Terminal::Read got;
+    while ((got = terminal.read_input(line)) == Terminal::Read::kInterrupted) {
+        // Back from a stop: the screen is repainted. A terminal that would
+        // not block is waited for.
+        display.flush(true);
+        terminal.wait(-1);
     }
-    terminal.set_mode(Terminal::Mode::kRaw);
+    const bool ok = got != Terminal::Read::kFailed;
+    // Raw mode again, unless the terminal is gone, which the failed read says.
+    if (!terminal.set_mode(Terminal::Mode::kRaw) && ok) {
+        throw TerminalError("tcsetattr", terminal.last_error());
+    }
     if (!ok) {
         return false;
     }

@@ -20,9 +20,9 @@ std::string ScreenUpdate::bytes(WindowSize terminal, bool show_cursor, bool line
     const std::string frame = renderer_.render(model_, terminal);
     std::string out;
     if (!frame.empty()) {
-        if (cursor_shown_) {
+        if (cursor_ != Cursor::kHidden) {
             out += kHideCursor;
-            cursor_shown_ = false;
+            cursor_ = Cursor::kHidden;
         }
         if (line_mode) {
             out += kAutowrapOff;
@@ -32,9 +32,10 @@ std::string ScreenUpdate::bytes(WindowSize terminal, bool show_cursor, bool line
             out += kAutowrapOn;
         }
     }
-    if (show_cursor != cursor_shown_) {
+    const Cursor wanted = show_cursor ? Cursor::kShown : Cursor::kHidden;
+    if (cursor_ != wanted) {
         out += show_cursor ? kShowCursor : kHideCursor;
-        cursor_shown_ = show_cursor;
+        cursor_ = wanted;
     }
     return out;
 }

@@ -28,14 +28,22 @@ class ScreenUpdate {
     // The terminal's screen is unknown (after a stop, or after the terminal
     // echoed a line by itself): the next update repaints it whole.
     void repaint_whole() { renderer_.invalidate(); }
+    // An update did not reach the terminal, or only in part: its screen and
+    // its cursor are unknown, and the next update sets both outright.
+    void lost() {
+        renderer_.invalidate();
+        cursor_ = Cursor::kUnknown;
+    }
     // The terminal has been switched to show or hide its cursor behind the
     // update's back (by a change of mode).
-    void cursor_now_shown(bool shown) { cursor_shown_ = shown; }
+    void cursor_now_shown(bool shown) { cursor_ = shown ? Cursor::kShown : Cursor::kHidden; }
 
   private:
+    enum class Cursor { kHidden, kShown, kUnknown };  // as the terminal shows it now
+
     ScreenModel model_;
     Renderer renderer_;
-    bool cursor_shown_ = false;  // as the terminal shows it now
+    Cursor cursor_ = Cursor::kHidden;
 };
 
 }  // namespace console

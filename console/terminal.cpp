@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "console/terminal_signals.h"
 
@@ -51,24 +52,39 @@ Reentry reentry_for(Terminal::Mode mode, const termios& saved) {
     return Reentry{cooked_settings(saved), kEnterCooked};
 }
 
-bool set_settings(int fd, const termios& settings) {
-    int result;
-    while ((result = tcsetattr(fd, TCSANOW, &settings)) != 0 && errno == EINTR) {
+// 0, or the error that kept the settings from being set.
+int set_settings(int fd, const termios& settings) {
+    while (tcsetattr(fd, TCSANOW, &settings) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
     }
-    return result == 0;
+    return 0;
 }
 
-void write_raw(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+// A system short of memory for a moment: poll() says EAGAIN (or ENOMEM). The
+// wait is tried again a millisecond later, for a second at most.
+constexpr int kShortagesBeforeGivingUp = 1000;
+
+void pause_a_millisecond() {
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+
+// Waits until `fd` takes output again; false when it cannot.
+bool wait_writable(int fd) {
+    pollfd ready{fd, POLLOUT, 0};
+    for (int shortages = 0; poll(&ready, 1, -1) < 0;) {
+        if (errno == EAGAIN || errno == ENOMEM) {
+            if (++shortages == kShortagesBeforeGivingUp) {
+                return false;
             }
-            return;
+            pause_a_millisecond();
+        } else if (errno != EINTR) {
+            return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
 // The window of the terminal on `fd`, or `otherwise` when it does not say.
@@ -87,6 +103,9 @@ int special(const termios& settings, int index) {
 }
 
 }  // namespace
+
+TerminalError::TerminalError(const char* call, int error)
+    : std::runtime_error(std::string(call) + ": " + std::strerror(error)) {}
 
 std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& error) {
     const auto fail = [&](std::string message) -> std::unique_ptr<Terminal> {
@@ -109,12 +128,20 @@ std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& er
         return fail(std::string("pipe: ") + std::strerror(errno));
     }
     std::unique_ptr<Terminal> terminal(new Terminal(fd, owns_fd, saved, size, wake[0], wake[1]));
-    {
-        const HandlerBlock block;
-        const Reentry raw = reentry_for(Mode::kRaw, saved);
-        install_terminal_handlers(Handover{fd, saved, kLeave, raw, wake[1]});
-        set_settings(fd, raw.settings);
-        terminal->write_all(kEnterRaw);
+    const HandlerBlock block;
+    const Reentry raw = reentry_for(Mode::kRaw, saved);
+    install_terminal_handlers(Handover{fd, saved, kLeave, raw, wake[1]});
+    // Without raw mode, or without a screen to draw on, there is no console:
+    // the terminal stays (or is put back) as it was.
+    if (const int failure = set_settings(fd, raw.settings); failure != 0) {
+        error = std::string("cannot enter raw mode: ") + std::strerror(failure);
+        terminal->abandon();
+        return nullptr;
+    }
+    if (!terminal->write_all(kEnterRaw)) {
+        error =
+            std::string("cannot draw on the terminal: ") + std::strerror(terminal->last_error());
+        return nullptr;  // the destructor gives the terminal back
     }
     return terminal;
 }
@@ -131,7 +158,11 @@ Terminal::Terminal(int fd, bool owns_fd, const termios& saved, WindowSize size, 
 Terminal::~Terminal() {
     {
         const HandlerBlock block;
-        remove_terminal_handlers();
+        if (abandoned_) {
+            abandon_terminal_handlers();
+        } else {
+            remove_terminal_handlers();
+        }
     }
     close(wake_read_);
     close(wake_write_);
@@ -147,8 +178,23 @@ WindowSize Terminal::current_size() const {
 Terminal::Ready Terminal::wait(int timeout_ms, bool for_input) {
     pollfd fds[2] = {{wake_read_, POLLIN, 0}, {fd_, POLLIN, 0}};
     Ready ready;
-    if (poll(fds, for_input ? 2 : 1, timeout_ms) <= 0) {
-        return ready;  // the time is up, or a signal came
+    const int count = poll(fds, for_input ? 2 : 1, timeout_ms);
+    if (count < 0) {
+        if (errno == EINTR) {
+            return ready;  // a signal came: the caller looks again
+        }
+        if ((errno == EAGAIN || errno == ENOMEM) && ++shortages_ < kShortagesBeforeGivingUp) {
+            pause_a_millisecond();
+            return ready;
+        }
+        throw TerminalError("poll", errno);
+    }
+    shortages_ = 0;
+    if (count == 0) {
+        return ready;  // the time is up
+    }
+    if (((fds[0].revents | (for_input ? fds[1].revents : 0)) & POLLNVAL) != 0) {
+        throw TerminalError("poll", EBADF);
     }
     ready.woken = fds[0].revents != 0;
     ready.input = for_input && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -177,15 +223,18 @@ Terminal::Read Terminal::read_input(std::string& bytes) {
 
 bool Terminal::set_mode(Mode mode) {
     const Reentry reentry = reentry_for(mode, saved_);
-    bool ok = false;
     {
         const HandlerBlock block;
+        if (const int failure = set_settings(fd_, reentry.settings); failure != 0) {
+            last_error_ = failure;
+            return false;
+        }
+        // A comeback from a stop re-enters the mode the terminal is in.
         set_reentry(reentry);
-        ok = set_settings(fd_, reentry.settings);
     }
     mode_ = mode;
     write_all(mode == Mode::kRaw ? kToRaw : kToCooked);
-    return ok;
+    return true;
 }
 
 bool Terminal::echoes_control_characters() const {
@@ -231,8 +280,28 @@ void Terminal::stop_as_background_job() const {
     kill(0, SIGTTOU);
 }
 
-void Terminal::write_all(std::string_view bytes) const {
-    write_raw(fd_, bytes);
+bool Terminal::write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN && wait_writable(fd_)) {
+            continue;
+        }
+        last_error_ = errno;
+        lost_write_ = true;
+        return false;
+    }
+    return true;
+}
+
+void Terminal::abandon() {
+    abandoned_ = true;
 }
 
 }  // namespace console

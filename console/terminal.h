@@ -6,13 +6,22 @@
 #include <termios.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen_model.h"
 #include "console/typed_ahead_line.h"
 
 namespace console {
+
+// A terminal call that failed where the program cannot go on: it ends with
+// the terminal given back and this message, naming the call.
+class TerminalError : public std::runtime_error {
+  public:
+    TerminalError(const char* call, int error);
+};
 
 class Terminal {
   public:
@@ -46,7 +55,10 @@ class Terminal {
         bool woken = false;
     };
     // Waits up to `timeout_ms` (-1: for ever) for input (unless `for_input`
-    // is false) or a wake-up. A signal ends the wait early with nothing found.
+    // is false) or a wake-up. A signal ends the wait early with nothing found,
+    // and so does a moment's shortage of memory in the system. Any other
+    // failure, or a shortage that lasts, throws TerminalError: the program
+    // cannot wait for the user any more.
     Ready wait(int timeout_ms, bool for_input = true);
     // True once after each comeback or change of the window; empties the
     // wake-up pipe.
@@ -62,9 +74,11 @@ class Terminal {
     // Raw: no echo, no line editing, keys byte by byte, signals kept; the
     // cursor hidden and autowrap off. Cooked: the terminal's own line editing
     // and echo, the cursor shown and autowrap on. Both switch at once
-    // (keys typed ahead stay queued). False when the settings could not be set.
+    // (keys typed ahead stay queued). False when the settings could not be
+    // set: then nothing changed, and last_error() tells why.
     bool set_mode(Mode mode);
     Mode mode() const { return mode_; }
+    int last_error() const { return last_error_; }
 
     // Whether the terminal's echo shows control characters as ^X.
     bool echoes_control_characters() const;
@@ -78,12 +92,18 @@ class Terminal {
     // be stopped goes on at once.
     void stop_as_background_job() const;
 
-    // Writes all of `bytes` (partial writes and interruptions resumed).
-    void write_all(std::string_view bytes) const;
+    // Writes all of `bytes`: partial writes are resumed, and an interrupted
+    // write or a terminal that would block is waited for. False when a write
+    // failed: the terminal's screen is then unknown, and take_lost_write()
+    // says so once.
+    bool write_all(std::string_view bytes);
+    bool take_lost_write() { return std::exchange(lost_write_, false); }
 
   private:
     Terminal(int fd, bool owns_fd, const termios& saved, WindowSize size, int wake_read,
              int wake_write);
+    // The terminal was never taken over: it is left as it is.
+    void abandon();
 
     int fd_;
     bool owns_fd_;
@@ -92,6 +112,10 @@ class Terminal {
     int wake_read_;
     int wake_write_;
     Mode mode_ = Mode::kRaw;
+    int last_error_ = 0;
+    bool lost_write_ = false;
+    int shortages_ = 0;  // waits cut short in a row by a lack of memory
+    bool abandoned_ = false;
 };
 
 }  // namespace console

@@ -22,12 +22,17 @@ void TerminalDisplay::flush(bool show_cursor) {
         screen_.repaint_whole();
         screen_.cursor_now_shown(line_mode);
     }
+    // A write that failed (a full device, a line that went down for a
+    // moment) left the terminal with part of a frame at most.
+    if (terminal_.take_lost_write()) {
+        screen_.lost();
+    }
     // The window is fixed for the run as far as the model goes, but the
     // terminal's may shrink and grow: only what it has room for is drawn, and
     // a change of its size repaints it whole.
     const std::string out = screen_.bytes(terminal_.current_size(), show_cursor, line_mode);
     if (!out.empty()) {
-        terminal_.write_all(out);
+        terminal_.write_all(out);  // when it fails, the next flush repaints
     }
 }
 

@@ -44,6 +44,8 @@ class TerminalKeys {
 
     InputQueue& queue() { return queue_; }
     const TerminalEncoding& encoding() const { return encoding_; }
+    // The terminal is gone: no byte will ever come.
+    bool hung_up() const { return hung_up_; }
 
   private:
     enum class Fill { kBytes, kNothing, kHungUp };

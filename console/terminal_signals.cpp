@@ -224,6 +224,10 @@ void set_reentry(const Reentry& reentry) {
 
 void remove_terminal_handlers() {
     give_back();
+    abandon_terminal_handlers();
+}
+
+void abandon_terminal_handlers() {
     g_installed = 0;
     for (std::size_t signal = 0; signal < g_previous.size(); ++signal) {
         if (g_previous[signal].saved) {

@@ -36,6 +36,9 @@ void set_reentry(const Reentry& reentry);
 // Gives the terminal back (settings first, then the user's screen) and puts
 // the handlers back as they were before. Call within a HandlerBlock.
 void remove_terminal_handlers();
+// Puts the handlers back as they were before, leaving the terminal as it is
+// (it was never taken over). Call within a HandlerBlock.
+void abandon_terminal_handlers();
 // Whether the handlers are in place: a terminal is taken over.
 bool terminal_handlers_installed();
 // True once after each comeback from a stop or change of the window.

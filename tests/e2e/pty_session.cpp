@@ -76,8 +76,10 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
         if (::login_tty(slave_) != 0) {
             ::_exit(126);
         }
-        if (options.stdout_to_file) {
-            int fd = ::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (options.stdout_to_file || !options.stdout_device.empty()) {
+            int fd = options.stdout_to_file
+                         ? ::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                         : ::open(options.stdout_device.c_str(), O_WRONLY);
             if (fd < 0 || ::dup2(fd, 1) < 0) {
                 ::_exit(126);
             }

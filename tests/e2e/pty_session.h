@@ -28,6 +28,8 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> files;
     // Standard output goes to a file in the working directory instead of the pty.
     bool stdout_to_file = false;
+    // Or to this device (such as /dev/full).
+    std::string stdout_device;
     // The window size the pty reports to the program; the emulator that
     // shows its output stays 80x25.
     unsigned short reported_columns = kColumns;

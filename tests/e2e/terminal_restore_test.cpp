@@ -49,6 +49,22 @@ TEST(TerminalRestore, AfterARuntimeErrorTheReportStaysOnTheMainScreen) {
     EXPECT_EQ(s.row(2).rfind("  $", 0), 0u) << s.dump();
 }
 
+// A report that cannot be written (standard output on a full device) is
+// said to be lost on standard error; the exit status still names the error.
+TEST(TerminalRestore, AReportThatCannotBeWrittenIsSaidToBeLost) {
+    LaunchOptions options;
+    options.stdout_device = "/dev/full";
+    options.files.emplace_back("bad.txt", "12x\n");
+    PtySession s(kPopsim, options);
+    ASSERT_TRUE(shows_text(s, utf8(sim::texts::kFileNamePrompt)));
+    s.type("bad.txt\r");
+    auto status = s.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 106);
+    expect_terminal_given_back(s);
+    EXPECT_TRUE(shows_text(s, "the runtime-error report could not be written"));
+}
+
 struct SignalCase {
     const char* name;
     int signal;
