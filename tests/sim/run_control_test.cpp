@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/texts.h"
+#include "tests/support/global_scopes.h"
 #include "tests/support/paced_console.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/trimmed.h"
@@ -56,18 +56,24 @@ void dying_and_exploding_step() {
 }
 
 constexpr sim::Edition simulator_with(void (*step)()) {
-    return {step, false, true, 0, 4};
+    return {.advance_generation = step,
+            .step_before_count = false,
+            .notional_max = true,
+            .population_width = 0,
+            .death_rate_decimals = 4};
 }
 constexpr sim::Edition frame_with(void (*step)()) {
-    return {step, true, false, 4, 5};
+    return {.advance_generation = step,
+            .step_before_count = true,
+            .notional_max = false,
+            .population_width = 4,
+            .death_rate_decimals = 5};
 }
 
 class RunControl : public ::testing::Test {
   protected:
     void SetUp() override {
-        console::set_active(screen);
         sim::reset_population();
-        sim::use_edition(simulator_with(nullptr));
         generations_seen.clear();
     }
 
@@ -124,6 +130,9 @@ class RunControl : public ::testing::Test {
     }
 
     PacedConsole screen;
+    const console::ActiveConsole active{screen};
+    // run_program() puts in its own edition; the scope puts the one before back.
+    const testing_support::UsingEdition edition{simulator_with(nullptr)};
 };
 
 struct KeyCase {
