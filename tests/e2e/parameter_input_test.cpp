@@ -127,8 +127,7 @@ TEST_P(KeyboardInput, TypedValuesAreEchoedOnlyByTheTerminal) {
 
     ScreenWriter w = parameter_screen_start(name);
     auto type_value = [&](const std::string& value) {
-        // Typed only once the program reads a line through the terminal.
-        s.pump(milliseconds(20));
+        // Typed once the program reads a line through the terminal.
         ASSERT_TRUE(s.wait_for_canonical(true)) << "no line read for " << value;
         s.type(value + "\r");
         w.write(value);
@@ -219,31 +218,46 @@ testing::AssertionResult is_report(const std::string& out, int code) {
     return testing::AssertionFailure() << "not a report of error " << code << ": \"" << out << "\"";
 }
 
-struct Malformed {
+// A file the program refuses ends it with the error's report on standard
+// output, written once the terminal is given back: a malformed value (106),
+// a rate too large for a double (205), or a value the model cannot hold
+// (201, with a Hungarian message naming the value and the range first).
+struct Refused {
     const char* name;
     const char* content;
     int code;
+    std::string_view message = {};
+    const char* value = "";
 };
 
-void PrintTo(const Malformed& c, std::ostream* os) {
+void PrintTo(const Refused& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MalformedFile : public testing::TestWithParam<Malformed> {};
+class RefusedFile : public testing::TestWithParam<Refused> {};
 
-TEST_P(MalformedFile, EndsWithItsErrorReportAfterTheTerminalIsRestored) {
+TEST_P(RefusedFile, EndsWithItsReportAfterTheTerminalIsGivenBack) {
+    const Refused& c = GetParam();
     LaunchOptions options;
     options.stdout_to_file = true;
-    options.files.emplace_back("bad.txt", GetParam().content);
+    options.files.emplace_back("bad.txt", c.content);
     PtySession s(kPopsim, options);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     s.type("bad.txt\r");
     auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.dump();
     EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, GetParam().code);
-    EXPECT_TRUE(is_report(s.stdout_text(), GetParam().code));
+    EXPECT_EQ(status->code, c.code);
+
+    const std::string out = s.stdout_text();
+    const std::string message = c.message.empty() ? "" : text(c.message) + c.value + "\r\n";
+    ASSERT_EQ(out.substr(0, message.size()), message) << out;
+    EXPECT_TRUE(is_report(out.substr(message.size()), c.code));
+
+    // Nothing of the report or of a frame went to the terminal.
     EXPECT_EQ(s.transcript().find("Runtime error"), std::string::npos);
+    EXPECT_EQ(s.transcript().find(text(kFrameHeadingStart)), std::string::npos);
+    EXPECT_EQ(s.transcript().find("▒"), std::string::npos);
     EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()))
         << describe(s.termios_before()) << "\n"
         << describe(s.termios_now());
@@ -251,60 +265,18 @@ TEST_P(MalformedFile, EndsWithItsErrorReportAfterTheTerminalIsRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, MalformedFile,
-    testing::Values(Malformed{"NegativePopulation", "-5\n3\n0.1\n0.1\n0\n0\n", 106},
-                    Malformed{"PopulationOver32Bits", "4294967296\n3\n0.1\n0.1\n0\n0\n", 106},
-                    Malformed{"DecimalComma", "120\n3\n0,25\n0.1\n0\n0\n", 106},
-                    Malformed{"LettersGluedToARate", "120\n3\n0.1\n0.25x\n0\n0\n", 106},
-                    Malformed{"RatesMissing", "120\n3\n", 106},
-                    Malformed{"RateTooLargeForADouble", "120\n3\n0.1\n1e400\n0\n0\n", 205}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct Refused {
-    const char* name;
-    const char* content;
-    std::string_view message;
-    const char* value;
-};
-
-void PrintTo(const Refused& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class RefusedValue : public testing::TestWithParam<Refused> {};
-
-TEST_P(RefusedValue, EndsWith201NamingTheValueAndTheRange) {
-    LaunchOptions options;
-    options.stdout_to_file = true;
-    options.files.emplace_back("big.txt", GetParam().content);
-    PtySession s(kPopsim, options);
-    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
-    s.type("big.txt\r");
-    auto status = s.wait_exit();
-    ASSERT_TRUE(status) << s.dump();
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 201);
-
-    const std::string out = s.stdout_text();
-    const std::string message = text(GetParam().message) + GetParam().value;
-    ASSERT_EQ(out.rfind(message, 0), 0u) << out;
-    auto report = out.find("Runtime error 201");
-    ASSERT_NE(report, std::string::npos) << out;
-    EXPECT_TRUE(is_report(out.substr(report), 201));
-
-    // Nothing of a frame was ever drawn.
-    EXPECT_EQ(s.transcript().find(text(kFrameHeadingStart)), std::string::npos);
-    EXPECT_EQ(s.transcript().find("▒"), std::string::npos);
-    EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, RefusedValue,
-    testing::Values(Refused{"Population70000", "70000\n3\n0.1\n0.1\n0\n0\n",
+    Files, RefusedFile,
+    testing::Values(Refused{"NegativePopulation", "-5\n3\n0.1\n0.1\n0\n0\n", 106},
+                    Refused{"PopulationOver32Bits", "4294967296\n3\n0.1\n0.1\n0\n0\n", 106},
+                    Refused{"DecimalComma", "120\n3\n0,25\n0.1\n0\n0\n", 106},
+                    Refused{"LettersGluedToARate", "120\n3\n0.1\n0.25x\n0\n0\n", 106},
+                    Refused{"RatesMissing", "120\n3\n", 106},
+                    Refused{"RateTooLargeForADouble", "120\n3\n0.1\n1e400\n0\n0\n", 205},
+                    Refused{"Population70000", "70000\n3\n0.1\n0.1\n0\n0\n", 201,
                             sim::texts::kPopulationOutOfRange, "70000"},
-                    Refused{"NoGroups", "100\n0\n", sim::texts::kGroupsOutOfRange, "0"},
-                    Refused{"Groups300", "100\n300\n", sim::texts::kGroupsOutOfRange, "300"},
-                    Refused{"GroupsHex33", "100\n$33\n", sim::texts::kGroupsOutOfRange, "51"}),
+                    Refused{"NoGroups", "100\n0\n", 201, sim::texts::kGroupsOutOfRange, "0"},
+                    Refused{"Groups300", "100\n300\n", 201, sim::texts::kGroupsOutOfRange, "300"},
+                    Refused{"GroupsHex33", "100\n$33\n", 201, sim::texts::kGroupsOutOfRange, "51"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,10 +17,7 @@ void expect_terminal_given_back(const PtySession& s) {
 }
 
 TEST(TerminalRestore, AfterAnOrdinaryEnd) {
-    auto s = start_with_file(kPopsim, "zero.txt");
-    ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
-    s->type("x");
+    auto s = start_run(kPopsim, "zero.txt", "x");
     ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kFrameHeadingStart)));
     // A key before the run's one key test would pause it instead.
     ASSERT_TRUE(s->stands_still(milliseconds(200)));
@@ -86,10 +83,7 @@ TEST_P(TerminalRestoreOnSignal, EndsAndGivesTheTerminalBack) {
         ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kPopulationPrompt)));
         ASSERT_TRUE(s->wait_for_canonical(true));
     } else {
-        s = start_with_file(kPopsimFrame, "frame120.txt");
-        ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kBirthRatesPrompt)));
-        s->pump(milliseconds(100));
-        s->type("x");
+        s = start_run(kPopsimFrame, "frame120.txt", "x");
         ASSERT_TRUE(s->wait_for([&] { return shown_generation(*s).value_or(0) >= 3; }));
     }
     s->send_signal(GetParam().signal);

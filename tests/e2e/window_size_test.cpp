@@ -59,10 +59,8 @@ TEST(WindowSize, AHugeWindowRunsAsAnyOther) {
     LaunchOptions options;
     options.reported_columns = 65535;
     options.reported_rows = 65535;
-    auto s = start_with_file(kPopsimFrame, "frame120.txt", options);
     ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);
-    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
-    s->type("xp");
+    auto s = start_run(kPopsimFrame, "frame120.txt", "xp", options);
     ASSERT_TRUE(shows(*s, ref.frame(0)));
     EXPECT_TRUE(stops_at_the_users_request(*s));
 }
@@ -70,10 +68,8 @@ TEST(WindowSize, AHugeWindowRunsAsAnyOther) {
 // Nothing is drawn past the new edge, so the heading keeps what fits of it,
 // and growing back repaints the frame whole.
 TEST(WindowSize, ShrunkDuringTheRunShowsWhatFitsAndGrownBackTheWholeFrame) {
-    auto s = start_with_file(kPopsimFrame, "frame120.txt");
     ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);
-    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
-    s->type("xp");  // paused on the frame of generation 0
+    auto s = start_run(kPopsimFrame, "frame120.txt", "xp");  // paused on generation 0
     ASSERT_TRUE(shows(*s, ref.frame(0)));
     EXPECT_TRUE(resized_shows(*s, 60, 20, corner(ref.frame(0), 60, 20)));
     EXPECT_TRUE(resized_shows(*s, 80, 25, ref.frame(0)));
