@@ -146,7 +146,6 @@ bool PtySession::read_once(int timeout_ms) {
     }
     transcript_.append(buffer, static_cast<std::size_t>(n));
     emulator_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-    ++generation_;
     return true;
 }
 
@@ -186,9 +185,19 @@ bool PtySession::wait_for(const std::function<bool()>& predicate, milliseconds t
 bool PtySession::stands_still(milliseconds duration) {
     while (read_once(0)) {
     }
-    const auto before = generation_;
-    pump(duration);
-    return generation_ == before;
+    // What shows, not what arrives: the end of a write the screen already
+    // shows (the cursor's last move) may still come in a read of its own.
+    const std::vector<std::string> before = screen();
+    const auto deadline = Clock::now() + duration;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return true;
+        }
+        if (read_once(static_cast<int>(left)) && screen() != before) {
+            return false;
+        }
+    }
 }
 
 void PtySession::resize(int columns, int rows) {

@@ -59,7 +59,7 @@ class PtySession {
                   milliseconds timeout = milliseconds(3000));
     // Reads what the child writes for `duration`.
     void pump(milliseconds duration);
-    // True when the screen did not change at all for `duration`.
+    // True when the screen's text did not change at all for `duration`.
     bool stands_still(milliseconds duration);
     // The user changes the window's size: the emulator takes the new size and
     // the program is told, as a terminal window tells it.
@@ -110,7 +110,6 @@ class PtySession {
     termios before_{};
     testing_support::TerminalEmulator emulator_{kColumns, kRows};
     std::string transcript_;
-    unsigned long generation_ = 0;  // counts the reads that changed anything
 };
 
 using testing_support::describe;
