@@ -432,9 +432,4 @@ DecodedKey decode_key(std::string_view input, bool final, const TerminalEncoding
     return character(length, cp852 && *cp852 >= 0x20 ? *cp852 : '?');
 }
 
-DecodedKey decode_key(std::string_view input, bool final) {
-    static const TerminalEncoding utf8 = TerminalEncoding::utf8();
-    return decode_key(input, final, utf8);
-}
-
 }  // namespace console

@@ -1,6 +1,11 @@
 // The key side of the terminal console: waits for the terminal, reads what it
 // sends into the input queue, and takes keys from the queue by its rule.
 // Keys are read during every wait, so that each read keeps its own arrival.
+//
+// The keys taken in while the program draws and sleeps wait ahead of it,
+// kTypeAheadKeys at most: pending() and take_in_until() drop those beyond.
+// Keys that come while the program waits for a key or a line are taken as
+// they come, so a pasted file name is taken whole.
 #pragma once
 
 #include <string>
@@ -36,11 +41,6 @@ class TerminalKeys {
     void take_in_until(InputClock::time_point deadline);
     // Reads whatever the terminal has ready, without waiting.
     void drain();
-
-    // The keys taken in while the program draws and sleeps wait ahead of it,
-    // kTypeAheadKeys at most: pending() and take_in_until() drop those
-    // beyond. Keys that come while the program waits for a key or a line
-    // are taken as they come, so a pasted file name is taken whole.
 
     InputQueue& queue() { return queue_; }
     const TerminalEncoding& encoding() const { return encoding_; }

@@ -8,6 +8,12 @@
 namespace console {
 namespace {
 
+// The keys as a UTF-8 terminal sends them.
+DecodedKey decode_key(std::string_view input, bool final) {
+    static const TerminalEncoding utf8 = TerminalEncoding::utf8();
+    return console::decode_key(input, final, utf8);
+}
+
 struct KeyCase {
     const char* name;
     std::string input;
