@@ -1,9 +1,12 @@
 #include "apps/entry.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -18,8 +21,24 @@ namespace apps {
 
 namespace {
 
-void write_stdout(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+bool write_stdout(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+// The runtime-error report on standard output. When it cannot be written
+// there (a full disk, a closed output), standard error says so, and the exit
+// status still names the error.
+void report(const sim::RuntimeError& failure) {
+    bool written = true;
+    if (!failure.message.empty()) {
+        written = write_stdout(console::TerminalEncoding::from_locale().encode(failure.message)) &&
+                  write_stdout("\r\n");
+    }
+    written = written && write_stdout(sim::format_report(failure));
+    if (std::fflush(stdout) != 0 || !written) {
+        std::fprintf(stderr, "the runtime-error report could not be written: %s\n",
+                     std::strerror(errno));
+    }
 }
 
 }  // namespace
@@ -28,34 +47,36 @@ int run_entry(const sim::Edition& edition, const std::optional<std::string>& fil
     // The terminal's character set comes from the locale.
     std::setlocale(LC_CTYPE, "");
 
-    std::string error;
-    std::unique_ptr<console::TerminalConsole> terminal = console::TerminalConsole::open(error);
-    if (!terminal) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    console::set_active(*terminal);
-    // A file name from the command line answers the file-name prompt.
-    std::optional<PresetFileName> named;
-    if (file_name) {
-        named.emplace(*terminal, *file_name,
-                      typed_echo(*file_name, terminal->encoding()).value_or(std::string()));
-        console::set_active(*named);
-    }
-
+    std::unique_ptr<console::TerminalConsole> terminal;
     try {
+        // Opening the console may fail too (no terminal, no memory): then it
+        // ends with a message, never an abort.
+        std::string error;
+        terminal = console::TerminalConsole::open(error);
+        if (!terminal) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        // A file name from the command line answers the file-name prompt.
+        std::optional<PresetFileName> named;
+        if (file_name) {
+            named.emplace(*terminal, *file_name,
+                          typed_echo(*file_name, console::TerminalEncoding::from_locale())
+                              .value_or(std::string()));
+        }
+        const console::ActiveConsole active(named ? static_cast<console::Console&>(*named)
+                                                  : *terminal);
         return sim::run_program(edition);
     } catch (const sim::RuntimeError& failure) {
         // The terminal is given back first, so that the report lands on the
         // user's own screen and not on the alternate one that is about to vanish.
         terminal.reset();
-        if (!failure.message.empty()) {
-            write_stdout(console::TerminalEncoding::from_locale().encode(failure.message));
-            write_stdout("\r\n");
-        }
-        write_stdout(sim::format_report(failure));
-        std::fflush(stdout);
+        report(failure);
         return failure.code;
+    } catch (const std::bad_alloc&) {
+        terminal.reset();
+        std::fprintf(stderr, "out of memory\n");
+        return 1;
     } catch (const std::exception& failure) {
         terminal.reset();
         std::fprintf(stderr, "%s\n", failure.what());

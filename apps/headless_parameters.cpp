@@ -27,6 +27,8 @@ int HeadlessParameters::read(std::string_view program, const std::string& file,
     std::setlocale(LC_CTYPE, "");
 
     console::Console* active = &quiet_;
+    // Opening a file shows the screen first, so the quiet one must be in place.
+    console::set_active(quiet_);
     if (file != "-" && file != sim::texts::kKeyboardName) {
         // On the live screen a name that cannot be opened falls back to the
         // keyboard; here that would quietly wait on standard input instead

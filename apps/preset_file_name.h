@@ -34,6 +34,7 @@ class PresetFileName : public console::Console {
     bool key_waiting() override { return inner_.key_waiting(); }
     int read_key() override { return inner_.read_key(); }
     void sleep_ms(std::uint16_t ms) override { inner_.sleep_ms(ms); }
+    void flush() override { inner_.flush(); }
     // The first call answers with the name, echoed as typed and ended with
     // Enter's CR LF; later calls read from the inner console.
     std::string read_line() override;

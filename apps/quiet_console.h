@@ -22,6 +22,7 @@ class QuietConsole : public console::Console {
     // A blank: the waits after the echo and at a thinning go on at once.
     int read_key() override { return ' '; }
     void sleep_ms(std::uint16_t) override {}
+    void flush() override {}
     std::string read_line() override { return {}; }
     // One read of standard input; empty at its end, false when it failed.
     bool read_cooked(std::string& out) override;

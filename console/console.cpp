@@ -17,4 +17,12 @@ void set_active(Console& console) {
     current = &console;
 }
 
+ActiveConsole::ActiveConsole(Console& console) : previous_(current) {
+    current = &console;
+}
+
+ActiveConsole::~ActiveConsole() {
+    current = previous_;
+}
+
 }  // namespace console

@@ -3,6 +3,19 @@
 // Everything the simulator shows or reads goes through this interface, so the
 // simulator never touches termios or escape codes and tests can hand it a
 // scripted console. Text is code page 852 bytes; the line break is CR LF.
+//
+// How data flows through the terminal console:
+//
+//   bytes in   the terminal's reads, kept with their arrivals (input_queue)
+//   -> keys    cut by the Esc/Alt rule, decoded to PC codes (key_decoder),
+//              or edited into a line (line_editor, typed_ahead_line)
+//   -> simulator
+//   -> screen model   every drawing operation lands here first (screen_model)
+//   -> renderer       only the cells that differ from what the terminal shows
+//   -> bytes out      one write before every wait, sleep or read (screen_update)
+//
+// The POSIX terminal (terminal, terminal_signals) sits under both ends; the
+// units named above know no operating system.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +56,12 @@ class Console {
     virtual int read_key() = 0;
     // Shows everything written so far, then pauses; 0 returns at once.
     virtual void sleep_ms(std::uint16_t ms) = 0;
+    // Shows everything written so far, as every wait, sleep or read of the
+    // console does first: for a wait the console does not see, such as a
+    // parameter file that is a pipe whose writer has not written yet. Called
+    // again after such a wait was cut short by a stop and a resume, it
+    // repaints the screen.
+    virtual void flush() = 0;
 
     // A typed line, echoed: Enter ends it (echoing CR LF), Backspace erases the
     // last character, Esc the whole line; at most 254 characters. The result is
@@ -56,9 +75,22 @@ class Console {
     virtual bool read_cooked(std::string& out) = 0;
 };
 
-// The console every simulator routine uses. Set once by the program entry (or
-// by a test) before anything is drawn.
+// The console every simulator routine uses. Set by the program entry (or by a
+// test) before anything is drawn.
 Console& active();
 void set_active(Console& console);
+
+// Makes a console the active one for as long as the scope lives, and puts the
+// one before back afterwards, so that active() never outlives its console.
+class ActiveConsole {
+  public:
+    explicit ActiveConsole(Console& console);
+    ~ActiveConsole();
+    ActiveConsole(const ActiveConsole&) = delete;
+    ActiveConsole& operator=(const ActiveConsole&) = delete;
+
+  private:
+    Console* previous_;
+};
 
 }  // namespace console

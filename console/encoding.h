@@ -1,18 +1,16 @@
-// Code page 852, the program's own character set, and the terminal's.
+// The character set the terminal speaks, between it and code page 852. The
+// charsets other than UTF-8 go through the C library's iconv, the one part of
+// this unit that is POSIX.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/code_page_852.h"
+#include "console/utf8.h"
+
 namespace console {
-
-char32_t cp852_to_unicode(std::uint8_t byte);
-std::optional<std::uint8_t> unicode_to_cp852(char32_t ch);
-
-// The UTF-8 bytes of one character.
-std::string to_utf8(char32_t ch);
 
 // The character set the terminal speaks: UTF-8, or the locale's character set
 // through iconv. A plain C/POSIX locale is taken as UTF-8, since it cannot

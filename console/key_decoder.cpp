@@ -377,6 +377,11 @@ DecodedKey decode_escape(std::string_view input, bool final) {
     if (next == 'O') {
         return decode_ss3(input, final, 0);
     }
+    if (next == static_cast<std::uint8_t>(kEscByte) && input.size() == 2 && !final) {
+        // The start of Meta+key's own sequence (ESC ESC [ ...), whose rest a
+        // slow line may bring a moment later, as it may bring ESC [ ... .
+        return incomplete();
+    }
     if (next == static_cast<std::uint8_t>(kEscByte) && input.size() >= 3 &&
         (input[2] == '[' || input[2] == 'O')) {
         // rxvt sends Meta+key as an Esc before the key's own sequence; a key
@@ -425,11 +430,6 @@ DecodedKey decode_key(std::string_view input, bool final, const TerminalEncoding
     }
     const auto cp852 = unicode_to_cp852(ch);
     return character(length, cp852 && *cp852 >= 0x20 ? *cp852 : '?');
-}
-
-DecodedKey decode_key(std::string_view input, bool final) {
-    static const TerminalEncoding utf8 = TerminalEncoding::utf8();
-    return decode_key(input, final, utf8);
 }
 
 }  // namespace console

@@ -32,7 +32,4 @@ struct DecodedKey {
 // its code page 852 byte, '?' when code page 852 lacks it.
 DecodedKey decode_key(std::string_view input, bool final, const TerminalEncoding& encoding);
 
-// The same for a UTF-8 terminal.
-DecodedKey decode_key(std::string_view input, bool final);
-
 }  // namespace console

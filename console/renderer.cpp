@@ -90,27 +90,6 @@ void Renderer::invalidate() {
     valid_ = false;
 }
 
-std::string Renderer::rendition(Attribute attribute) {
-    // With the terminal unknown, reset its rendition first.
-    std::string out = valid_ ? sgr(pen_, attribute) : "\x1b[0m" + sgr(kInitialAttribute, attribute);
-    pen_ = attribute;
-    return out;
-}
-
-void Renderer::assume_shown(const ScreenModel& model) {
-    if (!valid_ || model.columns() != columns_ || model.rows() != rows_) {
-        return;  // the next render repaints in any case
-    }
-    for (int row = 1; row <= rows_; ++row) {
-        for (int column = 1; column <= columns_; ++column) {
-            shown(column, row) = model.cell(column, row);
-        }
-    }
-    scrolls_seen_ = model.scroll_count();
-    cursor_column_ = 0;
-    cursor_row_ = 0;
-}
-
 Cell& Renderer::shown(int column, int row) {
     return shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
                   static_cast<std::size_t>(column - 1)];
@@ -187,9 +166,9 @@ void Renderer::draw_cell(const ScreenModel& model, int column, int row, std::str
     }
     out += encoding_.encode(want.ch);
     shown(column, row) = want;
-    // In the last column the cursor stays put on some terminals and sits past
-    // the edge on others: take it as unknown there.
-    cursor_column_ = column < columns_ ? column + 1 : 0;
+    // In the terminal's last column the cursor stays put on some terminals
+    // and sits past the edge on others: take it as unknown there.
+    cursor_column_ = column < terminal_.columns ? column + 1 : 0;
 }
 
 void Renderer::erase_all(std::string& out) {
@@ -206,14 +185,16 @@ void Renderer::scroll_if_cheaper(const ScreenModel& model, std::string& out) {
     const std::uint64_t now = model.scroll_count();
     const std::uint64_t since = now > scrolls_seen_ ? now - scrolls_seen_ : 0;
     scrolls_seen_ = now;
-    if (since == 0 || since >= static_cast<std::uint64_t>(rows_)) {
+    // A line feed in the model's last row scrolls the terminal only where
+    // that row is the terminal's last one too.
+    if (since == 0 || since >= static_cast<std::uint64_t>(rows_) || terminal_.rows != rows_) {
         return;
     }
     const int lines = static_cast<int>(since);
     int unscrolled = 0;
     int scrolled = 0;
     for (int row = 1; row <= rows_; ++row) {
-        for (int column = 1; column <= columns_; ++column) {
+        for (int column = 1; column <= visible_columns_; ++column) {
             const Cell& want = model.cell(column, row);
             unscrolled += looks_same(want, shown(column, row)) ? 0 : 1;
             const Cell& moved = row + lines <= rows_ ? shown(column, row + lines) : kErased;
@@ -240,11 +221,14 @@ void Renderer::scroll_if_cheaper(const ScreenModel& model, std::string& out) {
     cursor_row_ = rows_;
 }
 
-std::string Renderer::render(const ScreenModel& model) {
+std::string Renderer::render(const ScreenModel& model, WindowSize terminal) {
     std::string out;
-    if (!valid_ || model.columns() != columns_ || model.rows() != rows_) {
+    if (!valid_ || model.columns() != columns_ || model.rows() != rows_ || terminal != terminal_) {
         columns_ = model.columns();
         rows_ = model.rows();
+        terminal_ = terminal;
+        visible_columns_ = std::min(columns_, terminal.columns);
+        visible_rows_ = std::min(rows_, terminal.rows);
         shown_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
                       kErased);
         // Nothing about the terminal is known: reset the rendition outright.
@@ -260,8 +244,8 @@ std::string Renderer::render(const ScreenModel& model) {
         // is not blank than to overwrite every changed cell.
         int changed = 0;
         int to_draw = 0;
-        for (int row = 1; row <= rows_; ++row) {
-            for (int column = 1; column <= columns_; ++column) {
+        for (int row = 1; row <= visible_rows_; ++row) {
+            for (int column = 1; column <= visible_columns_; ++column) {
                 const Cell& want = model.cell(column, row);
                 changed += looks_same(want, shown(column, row)) ? 0 : 1;
                 to_draw += looks_same(want, kErased) ? 0 : 1;
@@ -272,14 +256,17 @@ std::string Renderer::render(const ScreenModel& model) {
         }
     }
 
-    for (int row = 1; row <= rows_; ++row) {
-        for (int column = 1; column <= columns_; ++column) {
+    // Only the cells the terminal has: one beyond its edge would pile up in
+    // its last column or row.
+    for (int row = 1; row <= visible_rows_; ++row) {
+        for (int column = 1; column <= visible_columns_; ++column) {
             if (!looks_same(model.cell(column, row), shown(column, row))) {
                 draw_cell(model, column, row, out);
             }
         }
     }
-    move_to(model, std::min(model.cursor_column(), columns_), model.cursor_row(), out);
+    move_to(model, std::min(model.cursor_column(), visible_columns_),
+            std::min(model.cursor_row(), visible_rows_), out);
     return out;
 }
 

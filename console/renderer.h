@@ -17,27 +17,17 @@ class Renderer {
 
     // Bytes that turn the terminal's screen, as the previous render left it,
     // into `model`, ending with the terminal's cursor on the model's cursor
-    // (the column clamped to the last one). The first render, and the first
-    // after invalidate(), repaints the whole window.
-    std::string render(const ScreenModel& model);
+    // (clamped to the last column and row shown). `terminal` is the
+    // terminal's size now: no cell beyond it is ever sent, and where it is
+    // larger than the model the rest stays blank. The first render, the first
+    // after invalidate() and the first after a change of the terminal's size
+    // repaint the whole window.
+    std::string render(const ScreenModel& model, WindowSize terminal);
 
     // The terminal's screen is unknown (at start, after a resume from a
-    // stop): the next render repaints everything.
+    // stop, after the terminal echoed a line by itself): the next render
+    // repaints everything.
     void invalidate();
-
-    // For input the terminal echoes by itself (its own line editing):
-    // rendition() gives the bytes that make the terminal draw in `attribute`,
-    // so that the echo comes out in the current attribute; once the terminal
-    // has echoed, and the model has applied the same text with echo(),
-    // assume_shown() takes the model as what the terminal shows, rows the
-    // echo scrolled included. The cursor is then taken as unknown, so the
-    // next render places it outright. (After a write that filled the last
-    // column the model's cursor is past the edge but the terminal's stands on
-    // the last column, where its echo would overwrite instead of wrapping.)
-    std::string rendition(Attribute attribute);
-    void assume_shown(const ScreenModel& model);
-
-    const TerminalEncoding& encoding() const { return encoding_; }
 
   private:
     // Appends the cheapest bytes that bring the terminal's cursor to
@@ -57,8 +47,11 @@ class Renderer {
     // What the terminal is known to show: valid_ is false until the first
     // full repaint, and after invalidate().
     bool valid_ = false;
-    int columns_ = 0;
+    int columns_ = 0;  // the model's size
     int rows_ = 0;
+    WindowSize terminal_;      // the terminal's, at the last render
+    int visible_columns_ = 0;  // the part of the model the terminal shows
+    int visible_rows_ = 0;
     std::vector<Cell> shown_;
     std::uint64_t scrolls_seen_ = 0;
     Attribute pen_ = kInitialAttribute;  // the terminal's current graphic rendition

@@ -5,6 +5,11 @@
 
 namespace console {
 
+WindowSize model_size_for(WindowSize window) {
+    return WindowSize{std::clamp(window.columns, 1, kLargestModelSide),
+                      std::clamp(window.rows, 1, kLargestModelSide)};
+}
+
 ScreenModel::ScreenModel(int columns, int rows, Attribute initial)
     : columns_(columns),
       rows_(rows),

@@ -14,6 +14,22 @@ namespace console {
 
 inline constexpr Attribute kInitialAttribute = 0x07;  // the terminal's own colours
 
+// A window's size in character cells.
+struct WindowSize {
+    int columns = 80;
+    int rows = 25;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// The model is at most this many columns and rows: move_cursor() reaches
+// columns and rows 1..255 only, and no screen of the program uses more, so a
+// terminal that reports a huge window (stty rows 65535 cols 65535) must not
+// make the model huge. On a larger window the rest stays blank.
+inline constexpr int kLargestModelSide = 255;
+
+// The model's size on a window of `window`.
+WindowSize model_size_for(WindowSize window);
+
 struct Cell {
     std::uint8_t ch = ' ';  // code page 852
     Attribute attr = kInitialAttribute;

@@ -1,18 +1,16 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
-// The settings the user had must come back however the program ends. The
-// signal handlers may only use what is safe in a handler, so everything they
-// need is prepared beforehand in plain globals: the saved settings, the mode
-// to come back to after a stop, and the escape sequences as fixed strings.
+#include "console/terminal_signals.h"
 
 namespace console {
 
@@ -27,205 +25,6 @@ constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // The terminal's echo wraps like any output, so autowrap is on for it.
 constexpr std::string_view kToCooked = "\x1b[?7h\x1b[?25h";
 constexpr std::string_view kToRaw = "\x1b[?7l";
-
-// Signals that end the program: the terminal is given back, then the signal
-// takes its default course. One that was ignored at start (a program started
-// under nohup, say) stays ignored.
-constexpr std::array<int, 18> kEndingSignals = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGABRT, SIGILL,
-    SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
-
-struct Shared {
-    int fd = -1;
-    termios saved{};
-    termios current{};                   // the mode to re-enter after a stop
-    std::string_view enter = kEnterRaw;  // and how to re-enter the screen
-    int wake_write = -1;
-};
-
-Shared g_shared;
-volatile sig_atomic_t g_active = 0;
-volatile sig_atomic_t g_resumed = 0;
-volatile sig_atomic_t g_continued = 0;  // counts the SIGCONTs handled
-
-struct SavedAction {
-    int signal;
-    struct sigaction action;
-};
-std::array<SavedAction, kEndingSignals.size() + 3> g_previous{};
-
-void write_raw(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
-void set_terminal(int fd, const termios& settings) {
-    while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
-    }
-}
-
-void give_back() {
-    if (g_active != 0) {
-        // The settings first: a write that blocks on a wedged terminal must
-        // not keep them from coming back.
-        set_terminal(g_shared.fd, g_shared.saved);
-        write_raw(g_shared.fd, kLeave.data(), kLeave.size());
-    }
-}
-
-void set_default(int signal) {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
-
-void on_ending_signal(int signal) {
-    const int saved_errno = errno;
-    give_back();
-    g_active = 0;
-    set_default(signal);
-    // Blocked while the handler runs, so it strikes as soon as it returns
-    // (a fault strikes again at the faulting instruction).
-    raise(signal);
-    errno = saved_errno;
-}
-
-void take_over_again() {
-    // In the background the terminal belongs to someone else; it is taken
-    // over when the program is continued in the foreground.
-    if (g_active != 0 && tcgetpgrp(g_shared.fd) == getpgrp()) {
-        set_terminal(g_shared.fd, g_shared.current);
-        write_raw(g_shared.fd, g_shared.enter.data(), g_shared.enter.size());
-        g_resumed = 1;
-        const char byte = 0;
-        [[maybe_unused]] const ssize_t ignored = ::write(g_shared.wake_write, &byte, 1);
-    }
-}
-
-// A changed window leaves its contents to the terminal: the next flush
-// repaints the whole screen from the model.
-void on_window_change(int) {
-    const int saved_errno = errno;
-    if (g_active != 0) {
-        g_resumed = 1;
-        const char byte = 0;
-        [[maybe_unused]] const ssize_t ignored = ::write(g_shared.wake_write, &byte, 1);
-    }
-    errno = saved_errno;
-}
-
-void on_continue(int) {
-    const int saved_errno = errno;
-    g_continued = g_continued + 1;
-    take_over_again();
-    errno = saved_errno;
-}
-
-struct sigaction stop_action();
-
-void on_stop(int) {
-    const int saved_errno = errno;
-    give_back();
-    set_default(SIGTSTP);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    const sig_atomic_t continued = g_continued;
-    raise(SIGTSTP);  // stops here until continued
-    const struct sigaction again = stop_action();
-    sigaction(SIGTSTP, &again, nullptr);
-    // A process group without a parent shell is not stopped (no one could
-    // continue it): then the program simply goes on.
-    if (g_continued == continued) {
-        take_over_again();
-    }
-    errno = saved_errno;
-}
-
-struct sigaction stop_action() {
-    struct sigaction action {};
-    action.sa_handler = on_stop;
-    sigemptyset(&action.sa_mask);
-    return action;
-}
-
-sigset_t handled_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : kEndingSignals) {
-        sigaddset(&set, signal);
-    }
-    sigaddset(&set, SIGTSTP);
-    sigaddset(&set, SIGCONT);
-    return set;
-}
-
-// Keeps the handlers out while the shared settings change.
-class SignalBlock {
-  public:
-    SignalBlock() {
-        const sigset_t set = handled_signals();
-        sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~SignalBlock() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalBlock(const SignalBlock&) = delete;
-    SignalBlock& operator=(const SignalBlock&) = delete;
-
-  private:
-    sigset_t previous_;
-};
-
-void install_handlers() {
-    std::size_t slot = 0;
-    struct sigaction ending {};
-    ending.sa_handler = on_ending_signal;
-    ending.sa_mask = handled_signals();
-    for (const int signal : kEndingSignals) {
-        g_previous[slot].signal = signal;
-        sigaction(signal, &ending, &g_previous[slot].action);
-        if (g_previous[slot].action.sa_handler == SIG_IGN) {
-            sigaction(signal, &g_previous[slot].action, nullptr);
-        }
-        ++slot;
-    }
-    const struct sigaction stop = stop_action();
-    g_previous[slot].signal = SIGTSTP;
-    sigaction(SIGTSTP, &stop, &g_previous[slot].action);
-    ++slot;
-    // No SA_RESTART: a blocking read returns, so the screen is repainted.
-    struct sigaction resume {};
-    resume.sa_handler = on_continue;
-    sigemptyset(&resume.sa_mask);
-    sigaddset(&resume.sa_mask, SIGTSTP);
-    g_previous[slot].signal = SIGCONT;
-    sigaction(SIGCONT, &resume, &g_previous[slot].action);
-    ++slot;
-    // Restarting: the terminal's own line input must not be cut short, nor
-    // its echo painted over, by a change of the window.
-    struct sigaction resize {};
-    resize.sa_handler = on_window_change;
-    resize.sa_flags = SA_RESTART;
-    sigemptyset(&resize.sa_mask);
-    g_previous[slot].signal = SIGWINCH;
-    sigaction(SIGWINCH, &resize, &g_previous[slot].action);
-}
-
-void restore_handlers() {
-    for (const SavedAction& saved : g_previous) {
-        sigaction(saved.signal, &saved.action, nullptr);
-    }
-}
 
 termios raw_settings(const termios& saved) {
     termios raw = saved;
@@ -246,51 +45,103 @@ termios cooked_settings(const termios& saved) {
     return cooked;
 }
 
-}  // namespace
+Reentry reentry_for(Terminal::Mode mode, const termios& saved) {
+    if (mode == Terminal::Mode::kRaw) {
+        return Reentry{raw_settings(saved), kEnterRaw};
+    }
+    return Reentry{cooked_settings(saved), kEnterCooked};
+}
 
-std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& error) {
-    termios saved{};
-    if (!isatty(fd) || tcgetattr(fd, &saved) != 0) {
-        error = std::string("not a terminal: ") + std::strerror(errno);
-        if (owns_fd) {
-            close(fd);
+// 0, or the error that kept the settings from being set.
+int set_settings(int fd, const termios& settings) {
+    while (tcsetattr(fd, TCSANOW, &settings) != 0) {
+        if (errno != EINTR) {
+            return errno;
         }
-        return nullptr;
     }
-    if (g_active != 0) {
-        error = "the terminal is already taken over";
-        if (owns_fd) {
-            close(fd);
+    return 0;
+}
+
+// A system short of memory for a moment: poll() says EAGAIN (or ENOMEM). The
+// wait is tried again a millisecond later, for a second at most.
+constexpr int kShortagesBeforeGivingUp = 1000;
+
+void pause_a_millisecond() {
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+
+// Waits until `fd` takes output again; false when it cannot.
+bool wait_writable(int fd) {
+    pollfd ready{fd, POLLOUT, 0};
+    for (int shortages = 0; poll(&ready, 1, -1) < 0;) {
+        if (errno == EAGAIN || errno == ENOMEM) {
+            if (++shortages == kShortagesBeforeGivingUp) {
+                return false;
+            }
+            pause_a_millisecond();
+        } else if (errno != EINTR) {
+            return false;
         }
-        return nullptr;
     }
-    WindowSize size;
+    return (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
+
+// The window of the terminal on `fd`, or `otherwise` when it does not say.
+WindowSize size_of(int fd, WindowSize otherwise) {
     winsize ws{};
     if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        size.columns = ws.ws_col;
-        size.rows = ws.ws_row;
+        return WindowSize{ws.ws_col, ws.ws_row};
     }
-    int wake[2];
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
+    return otherwise;
+}
+
+// A special character of the line editing, or -1 where it is switched off.
+int special(const termios& settings, int index) {
+    const cc_t c = settings.c_cc[index];
+    return c == _POSIX_VDISABLE ? -1 : c;
+}
+
+}  // namespace
+
+TerminalError::TerminalError(const char* call, int error)
+    : std::runtime_error(std::string(call) + ": " + std::strerror(error)) {}
+
+std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& error) {
+    const auto fail = [&](std::string message) -> std::unique_ptr<Terminal> {
+        error = std::move(message);
         if (owns_fd) {
             close(fd);
         }
         return nullptr;
+    };
+    termios saved{};
+    if (!isatty(fd) || tcgetattr(fd, &saved) != 0) {
+        return fail(std::string("not a terminal: ") + std::strerror(errno));
+    }
+    if (terminal_handlers_installed()) {
+        return fail("the terminal is already taken over");
+    }
+    const WindowSize size = size_of(fd, WindowSize{});
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return fail(std::string("pipe: ") + std::strerror(errno));
     }
     std::unique_ptr<Terminal> terminal(new Terminal(fd, owns_fd, saved, size, wake[0], wake[1]));
-    {
-        const SignalBlock block;
-        g_shared.fd = fd;
-        g_shared.saved = saved;
-        g_shared.current = raw_settings(saved);
-        g_shared.enter = kEnterRaw;
-        g_shared.wake_write = wake[1];
-        g_resumed = 0;
-        install_handlers();
-        g_active = 1;
-        set_terminal(fd, g_shared.current);
-        terminal->write_all(kEnterRaw);
+    const HandlerBlock block;
+    const Reentry raw = reentry_for(Mode::kRaw, saved);
+    install_terminal_handlers(Handover{fd, saved, kLeave, raw, wake[1]});
+    // Without raw mode, or without a screen to draw on, there is no console:
+    // the terminal stays (or is put back) as it was.
+    if (const int failure = set_settings(fd, raw.settings); failure != 0) {
+        error = std::string("cannot enter raw mode: ") + std::strerror(failure);
+        terminal->abandon();
+        return nullptr;
+    }
+    if (!terminal->write_all(kEnterRaw)) {
+        error =
+            std::string("cannot draw on the terminal: ") + std::strerror(terminal->last_error());
+        return nullptr;  // the destructor gives the terminal back
     }
     return terminal;
 }
@@ -306,10 +157,12 @@ Terminal::Terminal(int fd, bool owns_fd, const termios& saved, WindowSize size, 
 
 Terminal::~Terminal() {
     {
-        const SignalBlock block;
-        give_back();
-        g_active = 0;
-        restore_handlers();
+        const HandlerBlock block;
+        if (abandoned_) {
+            abandon_terminal_handlers();
+        } else {
+            remove_terminal_handlers();
+        }
     }
     close(wake_read_);
     close(wake_write_);
@@ -318,32 +171,70 @@ Terminal::~Terminal() {
     }
 }
 
+WindowSize Terminal::current_size() const {
+    return size_of(fd_, size_);
+}
+
+Terminal::Ready Terminal::wait(int timeout_ms, bool for_input) {
+    pollfd fds[2] = {{wake_read_, POLLIN, 0}, {fd_, POLLIN, 0}};
+    Ready ready;
+    const int count = poll(fds, for_input ? 2 : 1, timeout_ms);
+    if (count < 0) {
+        if (errno == EINTR) {
+            return ready;  // a signal came: the caller looks again
+        }
+        if ((errno == EAGAIN || errno == ENOMEM) && ++shortages_ < kShortagesBeforeGivingUp) {
+            pause_a_millisecond();
+            return ready;
+        }
+        throw TerminalError("poll", errno);
+    }
+    shortages_ = 0;
+    if (count == 0) {
+        return ready;  // the time is up
+    }
+    if (((fds[0].revents | (for_input ? fds[1].revents : 0)) & POLLNVAL) != 0) {
+        throw TerminalError("poll", EBADF);
+    }
+    ready.woken = fds[0].revents != 0;
+    ready.input = for_input && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return ready;
+}
+
 bool Terminal::take_resumed() {
     char bytes[64];
     while (read(wake_read_, bytes, sizeof bytes) > 0) {
     }
-    if (g_resumed == 0) {
-        return false;
+    return console::take_resumed();
+}
+
+Terminal::Read Terminal::read_input(std::string& bytes) {
+    char chunk[4096];
+    const ssize_t count = read(fd_, chunk, sizeof chunk);
+    if (count > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(count));
+        return Read::kBytes;
     }
-    g_resumed = 0;
-    return true;
+    if (count == 0) {
+        return Read::kEnd;
+    }
+    return errno == EINTR || errno == EAGAIN ? Read::kInterrupted : Read::kFailed;
 }
 
 bool Terminal::set_mode(Mode mode) {
-    const termios settings = mode == Mode::kRaw ? raw_settings(saved_) : cooked_settings(saved_);
-    bool ok = false;
+    const Reentry reentry = reentry_for(mode, saved_);
     {
-        const SignalBlock block;
-        g_shared.current = settings;
-        g_shared.enter = mode == Mode::kRaw ? kEnterRaw : kEnterCooked;
-        int result;
-        while ((result = tcsetattr(fd_, TCSANOW, &settings)) != 0 && errno == EINTR) {
+        const HandlerBlock block;
+        if (const int failure = set_settings(fd_, reentry.settings); failure != 0) {
+            last_error_ = failure;
+            return false;
         }
-        ok = result == 0;
+        // A comeback from a stop re-enters the mode the terminal is in.
+        set_reentry(reentry);
     }
     mode_ = mode;
     write_all(mode == Mode::kRaw ? kToRaw : kToCooked);
-    return ok;
+    return true;
 }
 
 bool Terminal::echoes_control_characters() const {
@@ -354,23 +245,63 @@ bool Terminal::echoes_control_characters() const {
 #endif
 }
 
+LineControls Terminal::line_controls() const {
+    // The line mode is the user's own settings with the line editing on, so
+    // its special characters are the user's.
+    LineControls controls;
+    controls.erase = special(saved_, VERASE);
+    controls.kill = special(saved_, VKILL);
+    controls.end_of_input = special(saved_, VEOF);
+    controls.end_of_line = special(saved_, VEOL);
+    if ((saved_.c_lflag & IEXTEN) != 0) {
+        controls.word_erase = special(saved_, VWERASE);
+        controls.reprint = special(saved_, VREPRINT);
+        controls.literal_next = special(saved_, VLNEXT);
+        controls.end_of_line_2 = special(saved_, VEOL2);
+    }
+    if ((saved_.c_iflag & IXON) != 0) {
+        controls.stop_output = special(saved_, VSTOP);
+        controls.start_output = special(saved_, VSTART);
+    }
+#ifdef IUTF8
+    controls.utf8 = (saved_.c_iflag & IUTF8) != 0;
+#endif
+    return controls;
+}
+
 bool Terminal::in_foreground() const {
     const pid_t owner = tcgetpgrp(fd_);
     return owner == -1 || owner == getpgrp();
 }
 
-bool Terminal::stop_while_in_background() const {
-    if (in_foreground()) {
-        return true;
-    }
+void Terminal::stop_as_background_job() const {
     // Stopped as a job that wants the terminal is; the shell's fg continues
     // it, and the comeback takes the terminal over again.
     kill(0, SIGTTOU);
-    return in_foreground();
 }
 
-void Terminal::write_all(std::string_view bytes) const {
-    write_raw(fd_, bytes.data(), bytes.size());
+bool Terminal::write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN && wait_writable(fd_)) {
+            continue;
+        }
+        last_error_ = errno;
+        lost_write_ = true;
+        return false;
+    }
+    return true;
+}
+
+void Terminal::abandon() {
+    abandoned_ = true;
 }
 
 }  // namespace console

@@ -1,6 +1,6 @@
-// The console on a real terminal: the screen model is kept here, and the
-// terminal is sent only what changed, in one write, before every wait, sleep
-// or read.
+// The console on a terminal: a thin adapter from the console's operations to
+// the units below it. Drawing goes to the screen model, and the terminal is
+// sent only what changed, in one write, before every wait, sleep or read.
 #pragma once
 
 #include <memory>
@@ -21,8 +21,6 @@ class TerminalConsole : public Console {
     // Leaves the alternate screen and gives the terminal back exactly as it was.
     ~TerminalConsole() override;
 
-    const TerminalEncoding& encoding() const;
-
     void clear_screen() override;
     void move_cursor(std::uint8_t column, std::uint8_t row) override;
     void set_bright() override;
@@ -31,16 +29,23 @@ class TerminalConsole : public Console {
     bool key_waiting() override;
     int read_key() override;
     void sleep_ms(std::uint16_t ms) override;
+    void flush() override;
     std::string read_line() override;
     bool read_cooked(std::string& out) override;
 
   private:
-    struct State;
-    explicit TerminalConsole(std::unique_ptr<State> state);
+    struct Parts;
+    explicit TerminalConsole(std::unique_ptr<Parts> parts);
     friend std::unique_ptr<TerminalConsole> open_terminal_console_on(int fd, bool owns_fd,
                                                                      TerminalEncoding encoding,
                                                                      std::string& error);
-    std::unique_ptr<State> state_;
+    std::unique_ptr<Parts> parts_;
 };
+
+// The console on an already open terminal, for the program's own open() and
+// for tests on a pseudo-terminal.
+std::unique_ptr<TerminalConsole> open_terminal_console_on(int fd, bool owns_fd,
+                                                          TerminalEncoding encoding,
+                                                          std::string& error);
 
 }  // namespace console

@@ -56,6 +56,8 @@ std::unique_ptr<FileSource> FileSource::open(const std::string& name) {
     }
     int fd;
     do {
+        // Opening a pipe waits for its writer.
+        console::active().flush();
         fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
@@ -68,7 +70,7 @@ std::unique_ptr<FileSource> FileSource::open(const std::string& name) {
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<FileSource>(new FileSource(fd));
+    return std::unique_ptr<FileSource>(new FileSource(fd, !S_ISREG(info.st_mode)));
 }
 
 FileSource::~FileSource() {
@@ -84,6 +86,9 @@ void FileSource::fill(std::string& chunk) {
     char buffer[4096];
     ssize_t got;
     do {
+        if (may_wait_) {
+            console::active().flush();
+        }
         got = ::read(fd_, buffer, sizeof buffer);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {

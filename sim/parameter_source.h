@@ -45,7 +45,10 @@ class ParameterSource {
 };
 
 // A file opened by name. open() returns null when it cannot be opened for
-// reading for whatever reason (missing, no permission, a directory).
+// reading for whatever reason (missing, no permission, a directory). A file
+// that is no regular file (a pipe, a device) may keep the program waiting,
+// in the open and in every read: the screen is shown before each such wait
+// and repainted when a stop and a resume cut it short.
 class FileSource : public ParameterSource {
   public:
     static std::unique_ptr<FileSource> open(const std::string& name);
@@ -59,8 +62,9 @@ class FileSource : public ParameterSource {
     void fill(std::string& chunk) override;
 
   private:
-    explicit FileSource(int fd) : fd_(fd) {}
+    FileSource(int fd, bool may_wait) : fd_(fd), may_wait_(may_wait) {}
     int fd_;
+    bool may_wait_;
 };
 
 // The keyboard: lines typed through the terminal's own line editing and echo,

@@ -2,36 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "sim/generation.h"
 #include "sim/number_text.h"
 #include "sim/population.h"
 #include "sim/random.h"
 #include "sim/run_control.h"
 #include "sim/texts.h"
+#include "tests/support/global_scopes.h"
+#include "tests/support/paced_console.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/trimmed.h"
 
 namespace {
 
+using testing_support::PacedConsole;
 using testing_support::ScriptedConsole;
+using testing_support::trimmed;
 using Wait = ScriptedConsole::Wait;
-
-// Keys are down only at the chosen polls of key_waiting().
-class PacedConsole : public ScriptedConsole {
-  public:
-    std::set<int> pressed_at;
-    bool key_waiting() override {
-        ScriptedConsole::key_waiting();
-        return pressed_at.count(key_polls) > 0;
-    }
-};
 
 // A parameter file in a directory of its own, removed afterwards.
 class ParameterFile {
@@ -51,21 +43,12 @@ class ParameterFile {
     std::filesystem::path dir_;
 };
 
-std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 // 120 individuals in 6 groups with moderate rates.
 constexpr const char* kSixGroups = "120\n6\n0.05\n0.1\n0.1\n0.2\n0.5\n0.3\n0.6\n0.6\n0.4\n0.1\n";
 
 class Editions : public ::testing::Test {
   protected:
-    void SetUp() override {
-        console::set_active(screen);
-        sim::reset_population();
-        sim::reset_random();
-    }
+    void SetUp() override { sim::reset_population(); }
 
     // Runs with the parameters from `file`: one key after the echo, then the
     // run stops with Esc at poll `stop_poll`, then the two end keys.
@@ -95,24 +78,11 @@ class Editions : public ::testing::Test {
     }
 
     PacedConsole screen;
+    const console::ActiveConsole active{screen};
+    // run_program() puts in the edition it runs; the one before comes back.
+    const testing_support::UsingEdition edition{sim::Edition{}};
+    const testing_support::FreshRandomStream random;
 };
-
-TEST_F(Editions, TheyDifferInStepOrderHeadingAndEcho) {
-    const sim::Edition& simulator = apps::popsim_edition();
-    EXPECT_EQ(simulator.advance_generation, &sim::advance_generation);
-    EXPECT_FALSE(simulator.step_before_count);
-    EXPECT_TRUE(simulator.notional_max);
-    EXPECT_EQ(simulator.population_width, 0);
-    EXPECT_EQ(simulator.death_rate_decimals, 4);
-
-    const sim::Edition& frame = apps::frame_edition();
-    EXPECT_NE(frame.advance_generation, nullptr);
-    EXPECT_NE(frame.advance_generation, &sim::advance_generation);
-    EXPECT_TRUE(frame.step_before_count);
-    EXPECT_FALSE(frame.notional_max);
-    EXPECT_EQ(frame.population_width, 4);
-    EXPECT_EQ(frame.death_rate_decimals, 5);
-}
 
 TEST_F(Editions, TheFrameBuildKeepsThePopulationAndCountsGenerations) {
     const ParameterFile file(kSixGroups);

@@ -78,6 +78,7 @@ class DigestConsole : public console::Console {
             digest.add_number(sim::pop.per_group[a]);
         }
     }
+    void flush() override {}
     std::string read_line() override { return file_name_; }
     bool read_cooked(std::string& out) override {
         // The file always opens; the keyboard is never read.

@@ -8,6 +8,12 @@
 namespace console {
 namespace {
 
+// The keys as a UTF-8 terminal sends them.
+DecodedKey decode_key(std::string_view input, bool final) {
+    static const TerminalEncoding utf8 = TerminalEncoding::utf8();
+    return console::decode_key(input, final, utf8);
+}
+
 struct KeyCase {
     const char* name;
     std::string input;
@@ -56,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LoneEscWaits", kEsc, false, 0, -1, 0},
         KeyCase{"LoneEscAfterTimeout", kEsc, true, 1, 27, 0},
         KeyCase{"EscEscIsEscThenNext", kEsc + kEsc + "q", false, 1, 27, 0},
+        // Esc Esc may still become Meta+arrow; once nothing more comes, the
+        // first Esc is a key of its own.
+        KeyCase{"EscEscWaits", kEsc + kEsc, false, 0, -1, 0},
+        KeyCase{"EscEscAfterTimeout", kEsc + kEsc, true, 1, 27, 0},
         KeyCase{"EscBeforeUnknownAltKey", kEsc + " ", false, 1, 27, 0},
         KeyCase{"EscBeforeAccentedLetter", kEsc + "\xc3\xa1", false, 1, 27, 0},
         // Arrows and navigation keys, CSI and SS3 forms.

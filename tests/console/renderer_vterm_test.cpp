@@ -2,18 +2,19 @@
 // screen exactly as the model: every glyph, its brightness and colours, and
 // the cursor.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/encoding.h"
 #include "console/renderer.h"
 #include "console/screen_model.h"
 #include "sim/texts.h"
+#include "tests/support/terminal_emulator.h"
 
 namespace {
 
@@ -25,41 +26,16 @@ using console::TerminalEncoding;
 // What the terminal back end sends before drawing: autowrap off.
 constexpr std::string_view kStartup = "\x1b[?7l";
 
-struct VTermDeleter {
-    void operator()(VTerm* vt) const { vterm_free(vt); }
-};
-
-class Emulator {
+// An emulator in the state the terminal back end leaves before drawing.
+class Emulator : public testing_support::TerminalEmulator {
   public:
-    Emulator(int columns, int rows) : vt_(vterm_new(rows, columns)), rows_(rows) {
-        vterm_set_utf8(vt_.get(), 1);
-        screen_ = vterm_obtain_screen(vt_.get());
-        vterm_screen_reset(screen_, 1);
-        feed(kStartup);
-    }
-    void feed(std::string_view bytes) {
-        if (!bytes.empty()) {
-            vterm_input_write(vt_.get(), bytes.data(), bytes.size());
-        }
-    }
-    VTermScreenCell cell(int column, int row) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-        return cell;
-    }
-    // 1-based (column, row).
-    std::pair<int, int> cursor() const {
-        VTermPos pos{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
-        return {pos.col + 1, pos.row + 1};
-    }
-    int rows() const { return rows_; }
-
-  private:
-    std::unique_ptr<VTerm, VTermDeleter> vt_;
-    VTermScreen* screen_ = nullptr;
-    int rows_;
+    Emulator(int columns, int rows) : TerminalEmulator(columns, rows) { feed(kStartup); }
 };
+
+// A terminal exactly as large as the model.
+console::WindowSize whole(const ScreenModel& model) {
+    return {model.columns(), model.rows()};
+}
 
 // The glyph a cell holding `byte` shows: control bytes are drawn as '?'.
 char32_t glyph(std::uint8_t byte) {
@@ -74,10 +50,16 @@ int ansi_colour(int bgr) {
 }
 
 // Compares the whole screen; returns a description of the first difference.
-std::string difference(const ScreenModel& model, const Emulator& emulator) {
-    for (int row = 1; row <= model.rows(); ++row) {
-        for (int column = 1; column <= model.columns(); ++column) {
-            const console::Cell& want = model.cell(column, row);
+// `glyphs_only`: the characters and the cursor, not the colours. Where the
+// emulator is smaller than the model it shows the model's top left corner;
+// where it is larger, blanks beyond.
+std::string difference(const ScreenModel& model, const Emulator& emulator,
+                       bool glyphs_only = false) {
+    const console::Cell blank{' ', console::kInitialAttribute};
+    for (int row = 1; row <= emulator.rows(); ++row) {
+        for (int column = 1; column <= emulator.columns(); ++column) {
+            const bool in_model = column <= model.columns() && row <= model.rows();
+            const console::Cell& want = in_model ? model.cell(column, row) : blank;
             const VTermScreenCell got = emulator.cell(column, row);
             const char32_t got_char = got.chars[0] == 0 ? U' ' : got.chars[0];
             const auto where = [&] {
@@ -90,6 +72,9 @@ std::string difference(const ScreenModel& model, const Emulator& emulator) {
             }
             if (got.width != 1) {
                 return where() + ": width " + std::to_string(got.width);
+            }
+            if (glyphs_only) {
+                continue;
             }
             // The background shows on every cell.
             const int bg = (want.attr >> 4) & 0x0F;
@@ -119,10 +104,11 @@ std::string difference(const ScreenModel& model, const Emulator& emulator) {
         }
     }
     const auto [column, row] = emulator.cursor();
-    const int want_column = std::min(model.cursor_column(), model.columns());
-    if (column != want_column || row != model.cursor_row()) {
+    const int want_column = std::min({model.cursor_column(), model.columns(), emulator.columns()});
+    const int want_row = std::min(model.cursor_row(), emulator.rows());
+    if (column != want_column || row != want_row) {
         return "cursor at (" + std::to_string(column) + ", " + std::to_string(row) + "), model (" +
-               std::to_string(want_column) + ", " + std::to_string(model.cursor_row()) + ")";
+               std::to_string(want_column) + ", " + std::to_string(want_row) + ")";
     }
     return {};
 }
@@ -238,8 +224,9 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
     for (int sequence = 0; sequence < size.sequences; ++sequence) {
         ScreenModel model(size.columns, size.rows, size.initial);
         Emulator emulator(size.columns, size.rows);
-        Renderer renderer(TerminalEncoding::utf8());
-        emulator.feed(renderer.render(model));
+        const TerminalEncoding utf8 = TerminalEncoding::utf8();
+        Renderer renderer(utf8);
+        emulator.feed(renderer.render(model, whole(model)));
         ASSERT_EQ(difference(model, emulator), "") << "sequence " << sequence << " at start";
         const int ops = ops_per_sequence(rng);
         int done = 0;
@@ -247,26 +234,26 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
             for (int n = ops_per_render(rng); n > 0 && done < ops; --n, ++done) {
                 random_operation(rng, model);
             }
-            // Input the terminal echoes by itself, drawn in the current
-            // attribute, with autowrap as the terminal has it then. (Not with
-            // the cursor past the edge: the terminal's own cursor stands on
-            // the last column then, so its echo would not wrap first.)
+            // Input the terminal echoes by itself, with autowrap as the
+            // terminal has it then. The model's echo must put every character
+            // and the cursor where the terminal did; the colours are the
+            // terminal's own, so the next render repaints whole. (Not with the
+            // cursor past the edge: the terminal's own cursor stands on the
+            // last column then, so its echo would not wrap first.)
             if (percent(rng) < 5 && model.cursor_column() <= model.columns()) {
-                emulator.feed(renderer.render(model));
-                emulator.feed(renderer.rendition(model.attribute()));
+                emulator.feed(renderer.render(model, whole(model)));
                 const std::string typed = typed_line(rng, model.columns());
                 std::string echoed = "\x1b[?7h";
                 for (const char c : typed) {
-                    echoed += c == '\r' || c == '\n'
-                                  ? std::string(1, c)
-                                  : renderer.encoding().encode(static_cast<std::uint8_t>(c));
+                    echoed += c == '\r' || c == '\n' ? std::string(1, c)
+                                                     : utf8.encode(static_cast<std::uint8_t>(c));
                 }
                 emulator.feed(echoed + "\x1b[?7l");
                 model.echo(typed);
-                renderer.assume_shown(model);
-                ASSERT_EQ(difference(model, emulator), "")
+                ASSERT_EQ(difference(model, emulator, true), "")
                     << "sequence " << sequence << " after the terminal's echo of "
                     << testing::PrintToString(typed) << screens(model, emulator);
+                renderer.invalidate();
             }
             if (percent(rng) < 3) {
                 // The terminal was drawn on behind our back (a stop and a
@@ -274,12 +261,12 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
                 emulator.feed("\x1b[31;1m\x1b[3;3Hjunk\x1b[44m\x1b[2J");
                 renderer.invalidate();
             }
-            emulator.feed(renderer.render(model));
+            emulator.feed(renderer.render(model, whole(model)));
             ASSERT_EQ(difference(model, emulator), "")
                 << "sequence " << sequence << " after op " << done << screens(model, emulator);
         }
         // Nothing changed: nothing to send.
-        EXPECT_EQ(renderer.render(model), "") << "sequence " << sequence;
+        EXPECT_EQ(renderer.render(model, whole(model)), "") << "sequence " << sequence;
     }
 }
 
@@ -293,6 +280,54 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RandomSequences,
                                     std::to_string(info.param.rows) + "_attr" +
                                     std::to_string(info.param.initial);
                          });
+
+// A terminal whose window is not the model's size, or changes between
+// renders: it shows what fits of the model, nothing beyond its edge, and a
+// change of its size repaints it whole.
+struct Resized {
+    const char* name;
+    std::vector<console::WindowSize> windows;  // the terminal's size at each render, in turn
+};
+
+void PrintTo(const Resized& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TerminalOfAnotherSize : public ::testing::TestWithParam<Resized> {};
+
+TEST_P(TerminalOfAnotherSize, ShowsWhatFitsOfTheModel) {
+    std::mt19937 rng(7u);
+    const TerminalEncoding utf8 = TerminalEncoding::utf8();
+    for (int sequence = 0; sequence < 30; ++sequence) {
+        ScreenModel model(80, 25);
+        Renderer renderer(utf8);
+        std::unique_ptr<Emulator> emulator;
+        console::WindowSize window{};
+        for (std::size_t step = 0; step < 3 * GetParam().windows.size(); ++step) {
+            const console::WindowSize now = GetParam().windows[step % GetParam().windows.size()];
+            if (emulator == nullptr || now != window) {
+                // A new size: the terminal's old contents are of no use any more.
+                window = now;
+                emulator = std::make_unique<Emulator>(window.columns, window.rows);
+                emulator->feed("\x1b[31;1mjunk\x1b[44m");
+            }
+            for (int n = 0; n < 10; ++n) {
+                random_operation(rng, model);
+            }
+            emulator->feed(renderer.render(model, window));
+            ASSERT_EQ(difference(model, *emulator), "")
+                << "sequence " << sequence << " at " << window.columns << "x" << window.rows
+                << screens(model, *emulator);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TerminalOfAnotherSize,
+    ::testing::Values(Resized{"Smaller", {{60, 20}}}, Resized{"Larger", {{100, 30}}},
+                      Resized{"NarrowerAndTaller", {{40, 30}}},
+                      Resized{"ShrinksAndGrowsBack", {{80, 25}, {60, 20}, {80, 25}, {30, 8}}}),
+    [](const ::testing::TestParamInfo<Resized>& info) { return std::string(info.param.name); });
 
 // A frame as the simulator draws it: a cleared screen, a bright centred
 // heading, numbered bars of shade glyphs.
@@ -321,18 +356,18 @@ TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
     Renderer renderer(TerminalEncoding::utf8());
     const int heights[8] = {20, 17, 12, 9, 5, 3, 1, 0};
     draw_frame(model, "140, Max:1203, N:5710", heights);
-    const std::string first = renderer.render(model);
+    const std::string first = renderer.render(model, whole(model));
     emulator.feed(first);
     ASSERT_EQ(difference(model, emulator), "");
 
     // The same frame again, as every generation redraws it from a cleared screen.
     draw_frame(model, "140, Max:1203, N:5710", heights);
-    const std::string same = renderer.render(model);
+    const std::string same = renderer.render(model, whole(model));
     EXPECT_EQ(same, "");
 
     // Three digits differ: the generation's last one, and two of N.
     draw_frame(model, "141, Max:1203, N:5752", heights);
-    const std::string next = renderer.render(model);
+    const std::string next = renderer.render(model, whole(model));
     emulator.feed(next);
     ASSERT_EQ(difference(model, emulator), "");
     EXPECT_LT(next.size(), 64u) << testing::PrintToString(next);
@@ -348,9 +383,9 @@ TEST(RendererCost, ScrollingSendsLineFeedsNotTheWholeScreen) {
     for (int row = 1; row <= 25; ++row) {
         model.write(std::string(70, static_cast<char>('A' + row)) + (row < 25 ? "\r\n" : ""));
     }
-    emulator.feed(renderer.render(model));
+    emulator.feed(renderer.render(model, whole(model)));
     model.write("\r\n\r\nab");
-    const std::string out = renderer.render(model);
+    const std::string out = renderer.render(model, whole(model));
     emulator.feed(out);
     ASSERT_EQ(difference(model, emulator), "");
     EXPECT_LT(out.size(), 40u) << testing::PrintToString(out);
@@ -364,10 +399,10 @@ TEST(RendererCost, ClearedFullScreenIsErasedNotOverwritten) {
         model.move_cursor(1, static_cast<std::uint8_t>(row));
         model.write(std::string(80, '\xB1'));
     }
-    emulator.feed(renderer.render(model));
+    emulator.feed(renderer.render(model, whole(model)));
     model.clear_screen();
     model.write(sim::texts::kEndHeading);
-    const std::string out = renderer.render(model);
+    const std::string out = renderer.render(model, whole(model));
     emulator.feed(out);
     ASSERT_EQ(difference(model, emulator), "");
     EXPECT_LT(out.size(), 32u) << testing::PrintToString(out);
@@ -377,18 +412,19 @@ TEST(Renderer, FirstRenderAndRenderAfterInvalidateRepaintFromAResetTerminal) {
     ScreenModel model(80, 25);
     model.write("x");
     Renderer renderer(TerminalEncoding::utf8());
-    const std::string first = renderer.render(model);
+    const std::string first = renderer.render(model, whole(model));
     EXPECT_EQ(first.rfind("\x1b[0m\x1b[2J", 0), 0u) << testing::PrintToString(first);
     renderer.invalidate();
-    EXPECT_EQ(renderer.render(model), first);
+    EXPECT_EQ(renderer.render(model, whole(model)), first);
 }
 
 TEST(Renderer, DrawsInTheTerminalsCharset) {
     ScreenModel model(10, 2);
     model.write("\x8B\xB1");  // ő and the shade glyph, which Latin-2 lacks
-    Renderer renderer(TerminalEncoding::for_charset("ISO-8859-2"));
-    ASSERT_FALSE(renderer.encoding().is_utf8());
-    const std::string out = renderer.render(model);
+    const TerminalEncoding latin2 = TerminalEncoding::for_charset("ISO-8859-2");
+    ASSERT_FALSE(latin2.is_utf8());
+    Renderer renderer(latin2);
+    const std::string out = renderer.render(model, whole(model));
     EXPECT_NE(out.find("\xF5#"), std::string::npos) << testing::PrintToString(out);
 }
 
@@ -400,7 +436,7 @@ TEST(Renderer, LastCellOfTheLastRowIsDrawnWithoutScrolling) {
     model.write("top");
     model.move_cursor(80, 25);
     model.write("\xB1");
-    emulator.feed(renderer.render(model));
+    emulator.feed(renderer.render(model, whole(model)));
     ASSERT_EQ(difference(model, emulator), "");
     EXPECT_EQ(emulator.cell(1, 1).chars[0], U't');
 }

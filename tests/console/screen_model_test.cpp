@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/trimmed.h"
+
 namespace {
 
 using console::ScreenModel;
 
 std::string trimmed(const ScreenModel& model, int row) {
-    std::string text = model.row_text(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return testing_support::trimmed(model.row_text(row));
 }
 
 // A run of operations and the screen it must leave: every row (trailing

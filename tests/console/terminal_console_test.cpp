@@ -1,29 +1,24 @@
 // The terminal console driven on a pseudo-terminal: the test types on the
 // master side as a user would, and reads what the console draws into a
 // terminal emulator.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/terminal.h"
 #include "console/terminal_console.h"
+#include "tests/support/termios_compare.h"
+#include "tests/support/user_pty.h"
 
 namespace console {
 namespace {
@@ -33,155 +28,10 @@ using namespace std::chrono_literals;
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-bool same_settings(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using testing_support::same_termios;
+using testing_support::UserPty;
 
-// A pseudo-terminal with a user at the master side. What the program writes
-// is collected by a reader thread (so the program never blocks on a full
-// buffer) and drawn by a terminal emulator.
-class Pty {
-  public:
-    Pty() {
-        winsize size{};
-        size.ws_row = kRows;
-        size.ws_col = kColumns;
-        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-            ADD_FAILURE() << "openpty: " << std::strerror(errno);
-        }
-        before_ = settings();
-        vt_ = vterm_new(kRows, kColumns);
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-    }
-    ~Pty() {
-        stop_reading();
-        vterm_free(vt_);
-        if (master_ >= 0) {
-            close(master_);
-        }
-        close(slave_);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    int slave() const { return slave_; }
-    int master() const { return master_; }
-
-    void start_reading() {
-        running_ = true;
-        reader_ = std::thread([this] {
-            while (running_) {
-                pollfd fd{master_, POLLIN, 0};
-                if (poll(&fd, 1, 10) <= 0) {
-                    continue;
-                }
-                char bytes[4096];
-                const ssize_t count = read(master_, bytes, sizeof bytes);
-                if (count > 0) {
-                    const std::lock_guard<std::mutex> lock(mutex_);
-                    output_.append(bytes, static_cast<std::size_t>(count));
-                }
-            }
-        });
-    }
-    void stop_reading() {
-        running_ = false;
-        if (reader_.joinable()) {
-            reader_.join();
-        }
-    }
-
-    // The user's side goes away, as when a terminal window is closed.
-    void hang_up() {
-        stop_reading();
-        close(master_);
-        master_ = -1;
-    }
-
-    void type(std::string_view bytes) {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // Waits until the console has had `bytes` delivered to it by the kernel.
-    void type_and_settle(std::string_view bytes) {
-        type(bytes);
-        std::this_thread::sleep_for(20ms);
-    }
-
-    termios settings() const {
-        termios t{};
-        tcgetattr(slave_, &t);
-        return t;
-    }
-    const termios& before() const { return before_; }
-
-    bool wait_for_canonical(bool canonical) {
-        for (int i = 0; i < 300; ++i) {
-            if (((settings().c_lflag & ICANON) != 0) == canonical) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    // Everything written so far, fed to the emulator.
-    std::string transcript() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (fed_ < output_.size()) {
-            vterm_input_write(vt_, output_.data() + fed_, output_.size() - fed_);
-            fed_ = output_.size();
-        }
-        return output_;
-    }
-    // Row r (1-based) as UTF-8, trailing blanks removed.
-    std::string row(int r) {
-        transcript();
-        std::string text;
-        for (int c = 0; c < kColumns; ++c) {
-            VTermScreenCell cell{};
-            vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
-            text += cell.chars[0] == 0 ? " " : to_utf8(cell.chars[0]);
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
-    }
-    bool wait_for(const std::function<bool(const std::string&)>& done) {
-        for (int i = 0; i < 300; ++i) {
-            if (done(transcript())) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-    bool wait_for_row(int r, const std::string& text) {
-        for (int i = 0; i < 300; ++i) {
-            if (row(r) == text) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-  private:
-    int master_ = -1;
-    int slave_ = -1;
-    termios before_{};
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    std::thread reader_;
-    std::atomic<bool> running_{false};
-    std::mutex mutex_;
-    std::string output_;
-    std::size_t fed_ = 0;
-};
-
-std::unique_ptr<TerminalConsole> open_on(Pty& pty) {
+std::unique_ptr<TerminalConsole> open_on(UserPty& pty) {
     std::string error;
     auto console = open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error);
     EXPECT_NE(console, nullptr) << error;
@@ -197,7 +47,7 @@ class TerminalConsoleTest : public ::testing::Test {
     }
     void TearDown() override { console.reset(); }
 
-    Pty pty;
+    UserPty pty;
     std::unique_ptr<TerminalConsole> console;
 };
 
@@ -272,6 +122,8 @@ TEST_P(KeysTypedDuringASleep, DecodeAsSentTogetherOrApart) {
     console->sleep_ms(static_cast<std::uint16_t>(60 * c.chunks.size() + 100));
     typist.join();
     for (const int code : c.codes) {
+        // Fewer keys than expected must fail, not wait for one that never comes.
+        ASSERT_TRUE(console->key_waiting()) << "no key left for " << code;
         EXPECT_EQ(console->read_key(), code);
     }
     EXPECT_FALSE(console->key_waiting());
@@ -284,11 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"EscEscQInOneWrite", {"\x1b\x1bq"}, {kEsc, kEsc, 'q'}},
                       TimingCase{"EscEscEnterApart", {"\x1b", "\x1b", "\r"}, {kEsc, kEsc, 13}},
                       TimingCase{"EscAfterOtherKeysInOneWrite", {"a\x1bx"}, {'a', kEsc, 'x'}},
-                      TimingCase{"ArrowSplitByASlowLine", {"\x1b", "[A"}, {0, 72}}),
+                      // The bytes of one key come within the timeout of each
+                      // other; a key split for longer is taken apart.
+                      TimingCase{
+                          "SequenceSplitLongerThanTheTimeout", {"\x1b", "[A"}, {kEsc, '[', 'A'}}),
     [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalConsoleTypeAhead, KeysTypedAheadArriveInOrderAcrossModeSwitches) {
-    Pty pty;
+    UserPty pty;
     pty.start_reading();
     // Typed while the terminal is still in its own line mode.
     pty.type_and_settle("a");
@@ -376,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "a",
                  "a"},
         LineCase{"EscErasesTheLine", {"wrong\x1b", "ok\r"}, "ok", "ok"},
-        LineCase{"EscSentTogetherWithTheNextKeysStillErases", {"wrong", "\x1bok\r"}, "ok", "ok"},
+        LineCase{"EscSentApartFromTheNextKeysErases", {"wrong", "\x1b", "ok\r"}, "ok", "ok"},
+        // Alt+letter has no character: the line stays as it is.
+        LineCase{"AltLetterIsIgnored", {"name", "\x1bx", ".txt\r"}, "name.txt", "name.txt"},
         LineCase{"KeysWithoutCharacterIgnored", {"a\x1b[Db\x1bOP\r"}, "ab", "ab"},
         LineCase{"Utf8NameKeepsItsBytes", {"\xc5\x91r.txt\r"}, "\xc5\x91r.txt", "\xc5\x91r.txt"},
         LineCase{
@@ -407,12 +264,16 @@ TEST_F(TerminalConsoleTest, LongLineWrapsAndBackspaceErasesAcrossTheWrap) {
 
 // A line read through the terminal's own editing, typed while it reads
 // (`ahead` false) or before (`ahead` true: the console already holds it).
+// Typed ahead, it must come out as the terminal itself would have edited it,
+// by the special characters of the terminal's settings (`adjust` changes
+// them before the console takes the terminal over).
 struct CookedCase {
     const char* name;
     bool ahead;
     std::string typed;
     std::string result;
     std::string shown;
+    void (*adjust)(termios&) = nullptr;
 };
 
 void PrintTo(const CookedCase& c, std::ostream* os) {
@@ -423,6 +284,14 @@ class CookedRead : public TerminalConsoleTest, public ::testing::WithParamInterf
 
 TEST_P(CookedRead, ReturnsTheEditedLineAndTheScreenShowsIt) {
     const CookedCase& c = GetParam();
+    if (c.adjust != nullptr) {
+        console.reset();
+        termios settings = pty.settings();
+        c.adjust(settings);
+        ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &settings), 0);
+        console = open_on(pty);
+        ASSERT_NE(console, nullptr);
+    }
     console->write("Value:");
     if (c.ahead) {
         pty.type_and_settle(c.typed);
@@ -436,6 +305,10 @@ TEST_P(CookedRead, ReturnsTheEditedLineAndTheScreenShowsIt) {
     if (!c.ahead) {
         ASSERT_TRUE(pty.wait_for_canonical(true));
         pty.type(c.typed);
+    }
+    if (reading.wait_for(3s) != std::future_status::ready) {
+        ADD_FAILURE() << "the line never ended";
+        pty.type("\r");  // so that the read comes back
     }
     EXPECT_EQ(reading.get(), c.result);
     EXPECT_EQ(pty.settings().c_lflag & ICANON, 0u);  // raw again
@@ -461,7 +334,47 @@ INSTANTIATE_TEST_SUITE_P(
                    "c\r",
                    "ac\n", "ac"},
         CookedCase{"TypedAheadEndOfInput", true, "\x04", "", ""},
-        CookedCase{"TypedAheadAccented", true, "\xc3\xa1\r", "\xc3\xa1\n", "\xc3\xa1"}),
+        CookedCase{"TypedAheadAccented", true, "\xc3\xa1\r", "\xc3\xa1\n", "\xc3\xa1"},
+        CookedCase{"WordErase", false,
+                   "abc\x17"
+                   "120\r",
+                   "120\n", "120"},
+        CookedCase{"TypedAheadWordErase", true,
+                   "abc\x17"
+                   "120\r",
+                   "120\n", "120"},
+        CookedCase{"TypedAheadWordEraseKeepsTheWordsBefore", true,
+                   "12 ab\x17"
+                   "3\r",
+                   "12 3\n", "12 3"},
+        CookedCase{"LiteralNext", false,
+                   "1\x16\x7f"
+                   "2\r",
+                   "1\x7f"
+                   "2\n",
+                   "1^?2"},
+        CookedCase{"TypedAheadLiteralNext", true,
+                   "1\x16\x7f"
+                   "2\r",
+                   "1\x7f"
+                   "2\n",
+                   "1^?2"},
+        CookedCase{"TypedAheadReprint", true,
+                   "12\x12"
+                   "3\r",
+                   "123\n", "123"},
+        CookedCase{"TypedAheadEraseOfTheSettings", true, "12#3\r", "13\n", "13",
+                   [](termios& t) { t.c_cc[VERASE] = '#'; }},
+        CookedCase{"TypedAheadKillOfTheSettings", true, "ab@12\r", "12\n", "12",
+                   [](termios& t) { t.c_cc[VKILL] = '@'; }},
+        CookedCase{"TypedAheadEndOfLineOfTheSettings", true, "12;", "12;", "12;",
+                   [](termios& t) { t.c_cc[VEOL] = ';'; }},
+        CookedCase{"TypedAheadWithoutExtendedEditing", true,
+                   "ab\x17"
+                   "c\r",
+                   "ab\x17"
+                   "c\n",
+                   "ab^Wc", [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN); }}),
     [](const ::testing::TestParamInfo<CookedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TerminalConsoleTest, TypedAheadStartJoinsTheLineTypedAfterIt) {
@@ -540,7 +453,7 @@ TEST_F(TerminalConsoleTest, HangUpFailsTheCookedReadAndEndsKeyWaitsWithEsc) {
 }
 
 TEST(TerminalConsoleRestore, SettingsAfterTheConsoleEqualThoseBefore) {
-    Pty pty;
+    UserPty pty;
     pty.start_reading();
     {
         auto console = open_on(pty);
@@ -557,17 +470,35 @@ TEST(TerminalConsoleRestore, SettingsAfterTheConsoleEqualThoseBefore) {
         pty.type("1\r");
         EXPECT_EQ(reading.get(), "1\n");
     }
-    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
     // The user's screen is back, cursor shown, autowrap on.
     const std::string leave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
     EXPECT_TRUE(pty.wait_for([&](const std::string& out) { return out.ends_with(leave); }));
 }
 
-TEST(TerminalConsoleRestore, SignalGivesTheTerminalBackThenEndsTheProgram) {
-    Pty pty;  // no reader thread: the child is forked from a single thread
+// Every signal whose default action ends the program gives the terminal back
+// first, then ends it; one ignored at start stays ignored.
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool ignored_at_start = false;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndingSignal, GivesTheTerminalBackThenTakesItsCourse) {
+    const SignalCase& c = GetParam();
+    UserPty pty;  // no reader thread: the child is forked from a single thread
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        if (c.ignored_at_start) {
+            signal(c.signal, SIG_IGN);
+        }
         std::string error;
         auto console =
             open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error);
@@ -576,19 +507,49 @@ TEST(TerminalConsoleRestore, SignalGivesTheTerminalBackThenEndsTheProgram) {
         }
         console->write("running");
         console->sleep_ms(0);
-        raise(SIGTERM);
-        _exit(3);  // not reached
+        raise(c.signal);
+        console.reset();
+        _exit(3);  // reached only when the signal was ignored
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    if (c.ignored_at_start) {
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+    }
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
     pty.start_reading();
     EXPECT_TRUE(pty.wait_for([](const std::string& out) {
         return out.find("running") != std::string::npos && out.ends_with("\x1b[?1049l");
     }));
 }
+
+std::vector<SignalCase> ending_signals() {
+    std::vector<SignalCase> cases = {
+        {"Terminate", SIGTERM},
+        {"BrokenPipe", SIGPIPE},
+        {"InputReady", SIGIO},
+        {"PowerFailure", SIGPWR},
+        {"FirstRealTime", SIGRTMIN},
+        {"RealTimeBetween", SIGRTMIN + 3},
+        {"LastRealTime", SIGRTMAX},
+        {"User2", SIGUSR2},
+        {"HangUpIgnoredAtStart", SIGHUP, true},
+        {"RealTimeIgnoredAtStart", SIGRTMIN + 1, true},
+    };
+#ifdef SIGSTKFLT
+    cases.push_back({"StackFault", SIGSTKFLT});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(ending_signals()),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Reads one byte from `fd`, waiting at most three seconds; 0 when none came.
 char read_byte(int fd) {
@@ -603,7 +564,7 @@ char read_byte(int fd) {
 // Ctrl-Z under job control: a session leader plays the shell, the console
 // runs in a child in its own foreground process group.
 TEST(TerminalConsoleRestore, CtrlZGivesTheTerminalBackAndTheResumeRepaints) {
-    Pty pty;
+    UserPty pty;
     int report[2];  // shell to test: 'S' when the program stopped
     int resume[2];  // test to shell: continue the program
     ASSERT_EQ(pipe(report), 0);
@@ -649,7 +610,7 @@ TEST(TerminalConsoleRestore, CtrlZGivesTheTerminalBackAndTheResumeRepaints) {
     ASSERT_TRUE(pty.wait_for_canonical(false));
     pty.type("\x1a");
     EXPECT_EQ(read_byte(report[0]), 'S');
-    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
     EXPECT_TRUE(pty.wait_for([](const std::string& out) { return out.ends_with("\x1b[?1049l"); }));
     const std::size_t stopped_at = pty.transcript().size();
 
@@ -664,7 +625,7 @@ TEST(TerminalConsoleRestore, CtrlZGivesTheTerminalBackAndTheResumeRepaints) {
     ASSERT_EQ(waitpid(shell, &status, 0), shell);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 'q');
-    EXPECT_TRUE(same_settings(pty.settings(), pty.before()));
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
     for (const int fd : {report[0], report[1], resume[0], resume[1]}) {
         close(fd);
     }

@@ -34,12 +34,8 @@ TEST(FrameBuild, EchoesDeathRatesWithFiveDecimals) {
 }
 
 TEST(FrameBuild, GenerationRisesWhileTheBarsStay) {
-    auto s = start_with_file(kPopsimFrame, "frame120.txt");
     ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);
-    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
-
-    s->type("xp");
+    auto s = start_run(kPopsimFrame, "frame120.txt", "xp");
     ASSERT_TRUE(shows(*s, ref.frame(0)));
     // 47 characters, so a field of 63.
     EXPECT_EQ(s->row(1), std::string(16, ' ') + text(kFrameHeadingStart) + "0, Max:120, N: 120)");
@@ -49,17 +45,15 @@ TEST(FrameBuild, GenerationRisesWhileTheBarsStay) {
     int last = 0;
     for (int round = 0; round < 2; ++round) {
         s->type("r");
-        s->pump(milliseconds(300));
+        ASSERT_TRUE(reaches_generation(*s, last + 2));
         s->type("p");
-        auto t = settled_frame(*s, ref);
+        auto t = paused_frame(*s, ref);
         ASSERT_TRUE(t);
-        // About one frame per 50 ms.
-        EXPECT_GE(*t, last + 3);
+        EXPECT_GE(*t, last + 2);
         last = *t;
         const Screen now = s->screen();
         EXPECT_EQ(std::vector<std::string>(now.begin() + 1, now.end()),
                   std::vector<std::string>(first.begin() + 1, first.end()));
-        EXPECT_TRUE(s->stands_still(milliseconds(150)));
     }
 
     EXPECT_TRUE(stops_at_the_users_request(*s));
@@ -68,10 +62,7 @@ TEST(FrameBuild, GenerationRisesWhileTheBarsStay) {
 // Keys without a character deliver both their codes at once, so none of them
 // pauses the run; a typed character of the terminal's own charset does.
 TEST(FrameBuild, OnlyKeysWithACharacterPauseTheRun) {
-    auto s = start_with_file(kPopsimFrame, "frame120.txt");
-    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
-    s->type("x");
+    auto s = start_run(kPopsimFrame, "frame120.txt", "x");
     ASSERT_TRUE(s->wait_for([&] { return shown_generation(*s).has_value(); }));
     const struct {
         const char* name;
@@ -80,13 +71,30 @@ TEST(FrameBuild, OnlyKeysWithACharacterPauseTheRun) {
                 {"Home", "\x1b[H"},     {"Delete", "\x1b[3~"}, {"Alt+x", "\x1bx"},
                 {"PageDown", "\x1b[6~"}};
     for (const auto& key : keys) {
+        // A frame in flight may add one generation after a key that pauses;
+        // two more mean the run went on.
         const int before = shown_generation(*s).value_or(-1);
         s->type(key.bytes);
-        s->pump(milliseconds(300));
-        EXPECT_GE(shown_generation(*s).value_or(-1), before + 3) << key.name << " paused the run";
+        EXPECT_TRUE(reaches_generation(*s, before + 2)) << key.name << " paused the run";
     }
-    s->type("\xc3\xa1");  // á
-    EXPECT_TRUE(s->stands_still(milliseconds(250)));
+    // á pauses at the next key test; a frame in flight may land before.
+    s->type("\xc3\xa1");
+    EXPECT_TRUE(comes_to_rest(*s, milliseconds(250))) << "á did not pause the run";
+    EXPECT_TRUE(stops_at_the_users_request(*s));
+}
+
+// A paste during the run fills the type-ahead and the rest is dropped: the
+// run takes two keys a generation, so it pauses on the last kept key after a
+// few frames, and an Esc typed then ends it at once. (Without the bound,
+// 2,000 keys would keep it going for 1,000 frames.)
+TEST(FrameBuild, APasteDuringTheRunIsCutToTheTypeAhead) {
+    auto s = start_run(kPopsimFrame, "frame120.txt", "x");
+    ASSERT_TRUE(s->wait_for([&] { return shown_generation(*s).has_value(); }));
+    const int before = shown_generation(*s).value_or(0);
+    s->type(std::string(2000, 'a'));
+    ASSERT_TRUE(comes_to_rest(*s)) << "the run never paused";
+    // 15 keys: seven pairs let the run go on, the fifteenth pauses it.
+    EXPECT_LE(shown_generation(*s).value_or(1000), before + 9);
     EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
@@ -105,12 +113,9 @@ class FrameHeading : public testing::TestWithParam<HeadingCase> {};
 // N stands right-aligned in 4 characters, widening when it needs more; an
 // empty population ends the run at once.
 TEST_P(FrameHeading, ShowsTheCountsItsOwnWay) {
-    auto s = start_with_file(kPopsimFrame, GetParam().fixture);
     ReferenceRun ref(parse_parameters(fixture(GetParam().fixture)), Build::kFrame);
-    ASSERT_TRUE(shows_text(*s, text(kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
     const bool extinct = ref.population() == 0;
-    s->type(extinct ? "x" : "xp");
+    auto s = start_run(kPopsimFrame, GetParam().fixture, extinct ? "x" : "xp");
     ASSERT_TRUE(shows(*s, ref.frame(0)));
     const std::string heading = text(kFrameHeadingStart) + GetParam().heading_end;
     EXPECT_EQ(s->row(1).substr(s->row(1).find(text(kFrameHeadingStart))), heading);

@@ -76,6 +76,19 @@ inline testing::AssertionResult shows_text(PtySession& s, const std::string& nee
                                        << s.dump();
 }
 
+// The screen comes to rest: it stays unchanged for `still` within the
+// timeout.
+inline bool comes_to_rest(PtySession& s, milliseconds still = milliseconds(200),
+                          milliseconds timeout = milliseconds(3000)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!s.stands_still(still)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The generation T of the frame heading on row 1, if a frame is shown.
 inline std::optional<int> shown_generation(const PtySession& s) {
     const std::string r = s.row(1);
@@ -120,6 +133,17 @@ inline std::optional<int> settled_frame(PtySession& s, ReferenceRun& ref,
     return t;
 }
 
+// After a key that pauses the run: a frame already in flight may still land,
+// so the screen must come to rest first; then it must be exactly the
+// reference's frame of the generation its heading names, which is returned.
+inline std::optional<int> paused_frame(PtySession& s, ReferenceRun& ref) {
+    if (!comes_to_rest(s)) {
+        ADD_FAILURE() << "the run did not pause; screen:\n" << s.dump();
+        return std::nullopt;
+    }
+    return settled_frame(s, ref, milliseconds(0));
+}
+
 // Starts a program in a directory that holds the named fixture and gives it
 // that file name at its first prompt.
 inline std::unique_ptr<PtySession> start_with_file(const std::string& program,
@@ -130,6 +154,30 @@ inline std::unique_ptr<PtySession> start_with_file(const std::string& program,
     EXPECT_TRUE(shows_text(*s, text(sim::texts::kFileNamePrompt)));
     s->type(fixture_name + "\r");
     return s;
+}
+
+// Starts a program on a parameter file, waits until the echo of the file
+// stands on the screen and types `keys` (the first ends the echo's key wait).
+// The echo is drawn in one write, made just before that wait, so its last
+// prompt on the screen means the program waits for the key: there is no need
+// to wait any longer before typing.
+inline std::unique_ptr<PtySession> start_run(const std::string& program,
+                                             const std::string& fixture_name, std::string_view keys,
+                                             LaunchOptions options = {}) {
+    auto s = start_with_file(program, fixture_name, std::move(options));
+    EXPECT_TRUE(shows_text(*s, text(sim::texts::kBirthRatesPrompt)));
+    s->type(keys);
+    return s;
+}
+
+// Waits until the shown generation has reached `generation`: the run went on.
+inline testing::AssertionResult reaches_generation(PtySession& s, int generation) {
+    if (s.wait_for([&] { return shown_generation(s).value_or(-1) >= generation; })) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "the run never reached generation " << generation << "; screen:\n"
+           << s.dump();
 }
 
 // The rows of the parameter screen above the prompts: its heading and the

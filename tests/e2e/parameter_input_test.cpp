@@ -1,7 +1,11 @@
 // The parameter screen: the echo of a file, values typed at the keyboard, and
 // the files the program refuses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
 #include <regex>
 
 #include "tests/e2e/helpers.h"
@@ -123,8 +127,7 @@ TEST_P(KeyboardInput, TypedValuesAreEchoedOnlyByTheTerminal) {
 
     ScreenWriter w = parameter_screen_start(name);
     auto type_value = [&](const std::string& value) {
-        // Typed only once the program reads a line through the terminal.
-        s.pump(milliseconds(20));
+        // Typed once the program reads a line through the terminal.
         ASSERT_TRUE(s.wait_for_canonical(true)) << "no line read for " << value;
         s.type(value + "\r");
         w.write(value);
@@ -183,6 +186,27 @@ INSTANTIATE_TEST_SUITE_P(Names, KeyboardInput, testing::Values("CON", "", "nincs
                                                 : std::string("MissingFile");
                          });
 
+// Keys pasted ahead of the keyboard's prompts are edited as the terminal
+// edits a line typed at them: here an empty file name, then a population
+// whose first attempt is taken back with a word erase (Ctrl-W).
+TEST(TypedAhead, IsEditedAsTheTerminalEditsALine) {
+    PtySession s(kPopsim);
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
+    ASSERT_TRUE(s.wait_for_canonical(false));
+    s.type(
+        "\rabc\x17"
+        "120\r");
+    ScreenWriter w = parameter_screen_start("");
+    w.line_break();
+    w.write(text(kPopulationPrompt) + "120");
+    w.line_break();
+    w.line_break();
+    w.write(text(kGroupsPrompt));
+    ASSERT_TRUE(shows(s, w.rows()));
+    EXPECT_TRUE(s.wait_for_canonical(true)) << "the population was not taken";
+    EXPECT_TRUE(s.running());
+}
+
 // A runtime-error report: "Runtime error N at $ADDR", the address again and
 // one per caller on lines of their own, then an empty line.
 testing::AssertionResult is_report(const std::string& out, int code) {
@@ -194,31 +218,46 @@ testing::AssertionResult is_report(const std::string& out, int code) {
     return testing::AssertionFailure() << "not a report of error " << code << ": \"" << out << "\"";
 }
 
-struct Malformed {
+// A file the program refuses ends it with the error's report on standard
+// output, written once the terminal is given back: a malformed value (106),
+// a rate too large for a double (205), or a value the model cannot hold
+// (201, with a Hungarian message naming the value and the range first).
+struct Refused {
     const char* name;
     const char* content;
     int code;
+    std::string_view message = {};
+    const char* value = "";
 };
 
-void PrintTo(const Malformed& c, std::ostream* os) {
+void PrintTo(const Refused& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MalformedFile : public testing::TestWithParam<Malformed> {};
+class RefusedFile : public testing::TestWithParam<Refused> {};
 
-TEST_P(MalformedFile, EndsWithItsErrorReportAfterTheTerminalIsRestored) {
+TEST_P(RefusedFile, EndsWithItsReportAfterTheTerminalIsGivenBack) {
+    const Refused& c = GetParam();
     LaunchOptions options;
     options.stdout_to_file = true;
-    options.files.emplace_back("bad.txt", GetParam().content);
+    options.files.emplace_back("bad.txt", c.content);
     PtySession s(kPopsim, options);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     s.type("bad.txt\r");
     auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.dump();
     EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, GetParam().code);
-    EXPECT_TRUE(is_report(s.stdout_text(), GetParam().code));
+    EXPECT_EQ(status->code, c.code);
+
+    const std::string out = s.stdout_text();
+    const std::string message = c.message.empty() ? "" : text(c.message) + c.value + "\r\n";
+    ASSERT_EQ(out.substr(0, message.size()), message) << out;
+    EXPECT_TRUE(is_report(out.substr(message.size()), c.code));
+
+    // Nothing of the report or of a frame went to the terminal.
     EXPECT_EQ(s.transcript().find("Runtime error"), std::string::npos);
+    EXPECT_EQ(s.transcript().find(text(kFrameHeadingStart)), std::string::npos);
+    EXPECT_EQ(s.transcript().find("▒"), std::string::npos);
     EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()))
         << describe(s.termios_before()) << "\n"
         << describe(s.termios_now());
@@ -226,60 +265,18 @@ TEST_P(MalformedFile, EndsWithItsErrorReportAfterTheTerminalIsRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, MalformedFile,
-    testing::Values(Malformed{"NegativePopulation", "-5\n3\n0.1\n0.1\n0\n0\n", 106},
-                    Malformed{"PopulationOver32Bits", "4294967296\n3\n0.1\n0.1\n0\n0\n", 106},
-                    Malformed{"DecimalComma", "120\n3\n0,25\n0.1\n0\n0\n", 106},
-                    Malformed{"LettersGluedToARate", "120\n3\n0.1\n0.25x\n0\n0\n", 106},
-                    Malformed{"RatesMissing", "120\n3\n", 106},
-                    Malformed{"RateTooLargeForADouble", "120\n3\n0.1\n1e400\n0\n0\n", 205}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct Refused {
-    const char* name;
-    const char* content;
-    std::string_view message;
-    const char* value;
-};
-
-void PrintTo(const Refused& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class RefusedValue : public testing::TestWithParam<Refused> {};
-
-TEST_P(RefusedValue, EndsWith201NamingTheValueAndTheRange) {
-    LaunchOptions options;
-    options.stdout_to_file = true;
-    options.files.emplace_back("big.txt", GetParam().content);
-    PtySession s(kPopsim, options);
-    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
-    s.type("big.txt\r");
-    auto status = s.wait_exit();
-    ASSERT_TRUE(status) << s.dump();
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 201);
-
-    const std::string out = s.stdout_text();
-    const std::string message = text(GetParam().message) + GetParam().value;
-    ASSERT_EQ(out.rfind(message, 0), 0u) << out;
-    auto report = out.find("Runtime error 201");
-    ASSERT_NE(report, std::string::npos) << out;
-    EXPECT_TRUE(is_report(out.substr(report), 201));
-
-    // Nothing of a frame was ever drawn.
-    EXPECT_EQ(s.transcript().find(text(kFrameHeadingStart)), std::string::npos);
-    EXPECT_EQ(s.transcript().find("▒"), std::string::npos);
-    EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, RefusedValue,
-    testing::Values(Refused{"Population70000", "70000\n3\n0.1\n0.1\n0\n0\n",
+    Files, RefusedFile,
+    testing::Values(Refused{"NegativePopulation", "-5\n3\n0.1\n0.1\n0\n0\n", 106},
+                    Refused{"PopulationOver32Bits", "4294967296\n3\n0.1\n0.1\n0\n0\n", 106},
+                    Refused{"DecimalComma", "120\n3\n0,25\n0.1\n0\n0\n", 106},
+                    Refused{"LettersGluedToARate", "120\n3\n0.1\n0.25x\n0\n0\n", 106},
+                    Refused{"RatesMissing", "120\n3\n", 106},
+                    Refused{"RateTooLargeForADouble", "120\n3\n0.1\n1e400\n0\n0\n", 205},
+                    Refused{"Population70000", "70000\n3\n0.1\n0.1\n0\n0\n", 201,
                             sim::texts::kPopulationOutOfRange, "70000"},
-                    Refused{"NoGroups", "100\n0\n", sim::texts::kGroupsOutOfRange, "0"},
-                    Refused{"Groups300", "100\n300\n", sim::texts::kGroupsOutOfRange, "300"},
-                    Refused{"GroupsHex33", "100\n$33\n", sim::texts::kGroupsOutOfRange, "51"}),
+                    Refused{"NoGroups", "100\n0\n", 201, sim::texts::kGroupsOutOfRange, "0"},
+                    Refused{"Groups300", "100\n300\n", 201, sim::texts::kGroupsOutOfRange, "300"},
+                    Refused{"GroupsHex33", "100\n$33\n", 201, sim::texts::kGroupsOutOfRange, "51"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -306,6 +303,97 @@ TEST(KeyboardEndOfInput, ReadsZerosAndRefusesNoGroups) {
     const std::string out = s.stdout_text();
     EXPECT_EQ(out.rfind(text(sim::texts::kGroupsOutOfRange) + "0", 0), 0u) << out;
     EXPECT_TRUE(same_termios(s.termios_before(), s.termios_now()));
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A parameter file that is a named pipe: the program waits in its open until
+// a writer comes, and in every read until the writer writes.
+class PipeSource : public testing::Test {
+  protected:
+    void SetUp() override {
+        session = std::make_unique<PtySession>(kPopsimFrame);
+        path = session->directory() + "/pipe";
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        ASSERT_TRUE(shows_text(*session, text(kFileNamePrompt)));
+        session->type("pipe\r");
+    }
+    void TearDown() override {
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    }
+
+    // Opens the pipe's write end once the program holds its read end.
+    testing::AssertionResult open_writer() {
+        if (session->wait_for([&] {
+                writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return writer >= 0;
+            })) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "the program never opened the pipe";
+    }
+    void send(std::string_view bytes) {
+        ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // The rest of frame120.txt after its first line, and the end of the input.
+    void send_the_rest_and_close() {
+        const std::string all = fixture("frame120.txt");
+        send(all.substr(all.find('\n') + 1));
+        ::close(writer);
+        writer = -1;
+    }
+
+    std::unique_ptr<PtySession> session;
+    std::string path;
+    int writer = -1;
+};
+
+// A value read shows, with the next prompt, while the program waits for the
+// next one.
+TEST_F(PipeSource, WhatWasReadShowsWhileTheNextValueIsAwaited) {
+    ASSERT_TRUE(open_writer());
+    send("120\n");
+    ScreenWriter w = parameter_screen_start("pipe");
+    w.line_break();
+    w.write(text(kPopulationPrompt) + "120");
+    w.line_break();
+    w.line_break();
+    w.write(text(kGroupsPrompt));
+    ASSERT_TRUE(shows(*session, w.rows()));
+
+    send_the_rest_and_close();
+    ASSERT_TRUE(shows_text(*session, "  0.0500  0.2500  0.0313  0.0002  0.0000"));
+    session->type("xp");  // the end of the echo's wait, and a pause
+    EXPECT_TRUE(stops_at_the_users_request(*session));
+}
+
+// Ctrl-Z while the program waits in the open of the pipe gives the terminal
+// back; coming back, the screen is drawn again. (Here no shell holds the
+// program, so it is not stopped: it takes the terminal over again at once.)
+TEST_F(PipeSource, AStopWhileWaitingForTheWriterRepaintsOnTheComeback) {
+    const ScreenWriter w = parameter_screen_start("pipe");
+    ASSERT_TRUE(shows(*session, w.rows()));
+    const std::size_t typed_at = session->transcript().size();
+    session->type("\x1a");
+    ASSERT_TRUE(session->wait_for([&] {
+        const std::size_t left = session->transcript().find("\x1b[?1049l", typed_at);
+        return left != std::string::npos &&
+               session->transcript().find("\x1b[?1049h", left) != std::string::npos;
+    })) << "the terminal was not given back and taken over again";
+    EXPECT_TRUE(shows(*session, w.rows()));
+
+    ASSERT_TRUE(open_writer());
+    send("120\n");
+    send_the_rest_and_close();
+    ASSERT_TRUE(shows_text(*session, "  0.0500  0.2500  0.0313  0.0002  0.0000"));
+    session->type("xp");  // the end of the echo's wait, and a pause
+    EXPECT_TRUE(stops_at_the_users_request(*session));
 }
 
 }  // namespace

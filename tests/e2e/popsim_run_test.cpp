@@ -71,28 +71,25 @@ TEST(PopsimRun, FileRunEchoesWaitsPausesResumesAndStopsOnTwoEscapes) {
 
     // Any key but Esc resumes; the run goes on until the next key.
     s->type("r");
-    s->pump(milliseconds(400));
+    ASSERT_TRUE(reaches_generation(*s, 3));
     s->type("p");
-    auto paused = settled_frame(*s, ref);
+    auto paused = paused_frame(*s, ref);
     ASSERT_TRUE(paused);
-    EXPECT_GT(*paused, 2);
+    EXPECT_GE(*paused, 3);
     EXPECT_TRUE(s->stands_still(milliseconds(300)));
     EXPECT_EQ(shown_generation(*s), paused);
 
-    // An arrow key has no character: it does not pause the run.
+    // An arrow key has no character: it does not pause the run. (A frame in
+    // flight could add one generation; two more mean it went on.)
     s->type("r");
-    s->pump(milliseconds(100));
-    auto before_arrow = shown_generation(*s);
-    ASSERT_TRUE(before_arrow);
+    ASSERT_TRUE(reaches_generation(*s, *paused + 1));
+    const int before_arrow = shown_generation(*s).value_or(0);
     s->type("\x1b[A");
-    s->pump(milliseconds(400));
-    auto after_arrow = settled_frame(*s, ref);
-    ASSERT_TRUE(after_arrow);
-    EXPECT_GE(*after_arrow, *before_arrow + 4) << "the run stood still after an arrow key";
+    EXPECT_TRUE(reaches_generation(*s, before_arrow + 2)) << "the run stood still after an arrow";
 
     // The first Esc pauses like any key.
     s->press_esc();
-    auto stopped = settled_frame(*s, ref);
+    auto stopped = paused_frame(*s, ref);
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(s->stands_still(milliseconds(300)));
     EXPECT_EQ(s->screen(), ref.frame(*stopped));
@@ -144,10 +141,7 @@ TEST_P(PopsimEndsByItself, ShowsTheLastFrameThenExtinction) {
         ASSERT_EQ(ref.generation(), GetParam().last_generation);
     }
 
-    auto s = start_with_file(kPopsim, GetParam().fixture);
-    ASSERT_TRUE(shows_text(*s, text(sim::texts::kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
-    s->type("x");
+    auto s = start_run(kPopsim, GetParam().fixture, "x");
     ASSERT_TRUE(shows(*s, ref.frame(ref.generation())));
     EXPECT_TRUE(s->stands_still(milliseconds(300)));
     s->type("k");
@@ -193,11 +187,8 @@ TEST(PopsimRun, EmptyFramesByHand) {
 // Extinction is named before the user's stop: Esc on a run whose population
 // is 0 still ends with "Kihalás.".
 TEST(PopsimRun, EscapeOnAnEmptyPopulationStillReportsExtinction) {
-    auto s = start_with_file(kPopsim, "zero.txt");
     ReferenceRun ref(parse_parameters(fixture("zero.txt")), Build::kSimulator);
-    ASSERT_TRUE(shows_text(*s, text(sim::texts::kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
-    s->type("xp");
+    auto s = start_run(kPopsim, "zero.txt", "xp");
     ASSERT_TRUE(shows(*s, ref.frame(0)));
     EXPECT_TRUE(s->stands_still(milliseconds(200)));
     s->press_esc();
@@ -235,11 +226,8 @@ TEST(PopsimRun, StepsOneGenerationPerResumeAndRoundsBarsInExtendedPrecision) {
         // 15 x (20/24 as a double) lies just above 12.5: 13 rows, not 12.
         {24, 48, 20, 13, 8},
     };
-    auto s = start_with_file(kPopsim, "ties.txt");
     ReferenceRun ref(parse_parameters(fixture("ties.txt")), Build::kSimulator);
-    ASSERT_TRUE(shows_text(*s, text(sim::texts::kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
-    s->type("xp");
+    auto s = start_run(kPopsim, "ties.txt", "xp");
     for (int t = 0; t <= 5; ++t) {
         if (t > 0) {
             s->type("rp");
@@ -268,10 +256,7 @@ TEST(PopsimRun, ThinsThirteenTimesThenStopsForOverpopulation) {
     const Screen& last = ref.frame(ref.generation());
     ASSERT_NE(last[0].find(text(sim::texts::kTooLarge) + ")"), std::string::npos);
 
-    auto s = start_with_file(kPopsim, "thinning.txt");
-    ASSERT_TRUE(shows_text(*s, text(sim::texts::kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
-    s->type("x");
+    auto s = start_run(kPopsim, "thinning.txt", "x");
     for (std::size_t i = 0; i < ref.notices().size(); ++i) {
         const auto& notice = ref.notices()[i];
         ASSERT_TRUE(shows(*s, notice.screen)) << "thinning " << i + 1;

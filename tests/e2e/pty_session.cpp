@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
-#include <vterm.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,24 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -83,8 +64,8 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
     const std::string stdout_path = directory_ + "/stdout.txt";
 
     winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
+    size.ws_row = options.reported_rows;
+    size.ws_col = options.reported_columns;
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
         throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
     }
@@ -112,8 +93,10 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
         if (::login_tty(slave_) != 0) {
             ::_exit(126);
         }
-        if (options.stdout_to_file) {
-            int fd = ::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (options.stdout_to_file || !options.stdout_device.empty()) {
+            int fd = options.stdout_to_file
+                         ? ::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                         : ::open(options.stdout_device.c_str(), O_WRONLY);
             if (fd < 0 || ::dup2(fd, 1) < 0) {
                 ::_exit(126);
             }
@@ -137,26 +120,8 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
         ::_exit(127);
     }
 
-    vt_ = vterm_new(kRows, kColumns);
-    vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, &PtySession::on_output, this);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    static VTermScreenCallbacks callbacks = [] {
-        VTermScreenCallbacks c{};
-        c.settermprop = [](VTermProp prop, VTermValue* value, void* user) -> int {
-            auto* self = static_cast<PtySession*>(user);
-            if (prop == VTERM_PROP_ALTSCREEN) {
-                self->altscreen_ = value->boolean != 0;
-            } else if (prop == VTERM_PROP_CURSORVISIBLE) {
-                self->cursor_visible_ = value->boolean != 0;
-            }
-            return 1;
-        };
-        return c;
-    }();
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_reset(screen_, 1);
+    // The emulator's answers to the program's queries go back as typed.
+    emulator_.on_answer([this](std::string_view answer) { write_all(master_, answer); });
 }
 
 PtySession::~PtySession() {
@@ -166,9 +131,6 @@ PtySession::~PtySession() {
         int status = 0;
         ::waitpid(pid_, &status, 0);
     }
-    if (vt_ != nullptr) {
-        vterm_free(vt_);
-    }
     if (master_ >= 0) {
         ::close(master_);
     }
@@ -177,10 +139,6 @@ PtySession::~PtySession() {
     }
     std::error_code ignored;
     fs::remove_all(directory_, ignored);
-}
-
-void PtySession::on_output(const char* bytes, std::size_t length, void* self) {
-    write_all(static_cast<PtySession*>(self)->master_, std::string_view(bytes, length));
 }
 
 void PtySession::type(std::string_view bytes) {
@@ -208,8 +166,7 @@ bool PtySession::read_once(int timeout_ms) {
         return false;
     }
     transcript_.append(buffer, static_cast<std::size_t>(n));
-    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
-    ++generation_;
+    emulator_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     return true;
 }
 
@@ -249,9 +206,30 @@ bool PtySession::wait_for(const std::function<bool()>& predicate, milliseconds t
 bool PtySession::stands_still(milliseconds duration) {
     while (read_once(0)) {
     }
-    const auto before = generation_;
-    pump(duration);
-    return generation_ == before;
+    // What shows, not what arrives: the end of a write the screen already
+    // shows (the cursor's last move) may still come in a read of its own.
+    const std::vector<std::string> before = screen();
+    const auto deadline = Clock::now() + duration;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return true;
+        }
+        if (read_once(static_cast<int>(left)) && screen() != before) {
+            return false;
+        }
+    }
+}
+
+void PtySession::resize(int columns, int rows) {
+    // What the program wrote for the old size is drawn at the old size.
+    while (read_once(0)) {
+    }
+    emulator_.resize(columns, rows);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
 bool PtySession::wait_for_canonical(bool canonical, milliseconds timeout) {
@@ -268,73 +246,12 @@ bool PtySession::wait_for_canonical(bool canonical, milliseconds timeout) {
     }
 }
 
-std::string PtySession::row(int r) const {
-    std::string out;
-    for (int c = 0; c < kColumns; ++c) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
-        if (cell.chars[0] == static_cast<std::uint32_t>(-1)) {
-            continue;  // the right half of a wide character
-        }
-        if (cell.chars[0] == 0) {
-            if (cell.width != 0) {
-                out += ' ';
-            }
-            continue;
-        }
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-            append_utf8(out, cell.chars[i]);
-        }
-    }
-    while (!out.empty() && out.back() == ' ') {
-        out.pop_back();
-    }
-    return out;
-}
-
-std::string PtySession::cell(int column, int row) const {
-    VTermScreenCell c{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
-    if (c.chars[0] == 0 || c.chars[0] == static_cast<std::uint32_t>(-1)) {
-        return " ";
-    }
-    std::string out;
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
-        append_utf8(out, c.chars[i]);
-    }
-    return out;
-}
-
-std::vector<std::string> PtySession::screen() const {
-    std::vector<std::string> rows;
-    for (int r = 1; r <= kRows; ++r) {
-        rows.push_back(row(r));
-    }
-    return rows;
-}
-
 std::string PtySession::dump() const {
     std::ostringstream out;
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= emulator_.rows(); ++r) {
         out << (r < 10 ? " " : "") << r << "|" << row(r) << "\n";
     }
     return out.str();
-}
-
-bool PtySession::bold(int column, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return cell.attrs.bold != 0;
-}
-
-bool PtySession::bright(int column, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    if (cell.attrs.bold != 0) {
-        return true;
-    }
-    return VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) &&
-           cell.fg.indexed.idx >= 8 && cell.fg.indexed.idx < 16;
 }
 
 void PtySession::reap() {
@@ -384,22 +301,6 @@ std::string PtySession::stdout_text() const {
     std::ifstream in(directory_ + "/stdout.txt", std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
-    return out.str();
-}
-
-bool same_termios(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-std::string describe(const termios& t) {
-    std::ostringstream out;
-    out << std::hex << "iflag=" << t.c_iflag << " oflag=" << t.c_oflag << " cflag=" << t.c_cflag
-        << " lflag=" << t.c_lflag << " cc=";
-    for (auto c : t.c_cc) {
-        out << static_cast<int>(c) << ",";
-    }
     return out.str();
 }
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "tests/support/terminal_emulator.h"
+#include "tests/support/termios_compare.h"
 
 namespace e2e {
 
@@ -30,6 +30,12 @@ struct LaunchOptions {
     bool stdout_to_file = false;
     // The program's command-line arguments.
     std::vector<std::string> arguments;
+    // Or to this device (such as /dev/full).
+    std::string stdout_device;
+    // The window size the pty reports to the program; the emulator that
+    // shows its output stays 80x25.
+    unsigned short reported_columns = kColumns;
+    unsigned short reported_rows = kRows;
 };
 
 struct ExitStatus {
@@ -55,23 +61,28 @@ class PtySession {
                   milliseconds timeout = milliseconds(3000));
     // Reads what the child writes for `duration`.
     void pump(milliseconds duration);
-    // True when the screen did not change at all for `duration`.
+    // True when the screen's text did not change at all for `duration`.
     bool stands_still(milliseconds duration);
+    // The user changes the window's size: the emulator takes the new size and
+    // the program is told, as a terminal window tells it.
+    void resize(int columns, int rows);
+
     // Waits until the terminal is in canonical (line) mode or in raw mode.
     bool wait_for_canonical(bool canonical, milliseconds timeout = milliseconds(3000));
 
     // Row r (1-based) as UTF-8, trailing blanks removed.
-    std::string row(int r) const;
-    std::vector<std::string> screen() const;
+    std::string row(int r) const { return emulator_.row(r); }
+    // Every row of the emulator's window.
+    std::vector<std::string> screen() const { return emulator_.screen(); }
     // The character in one cell as UTF-8 (a blank for an empty cell).
-    std::string cell(int column, int row) const;
+    std::string cell(int column, int row) const { return emulator_.text_at(column, row); }
     // The screen, numbered rows, for failure messages.
     std::string dump() const;
-    bool bold(int column, int row) const;
+    bool bold(int column, int row) const { return emulator_.bold(column, row); }
     // Drawn bright: bold, or a bright palette colour.
-    bool bright(int column, int row) const;
-    bool alternate_screen() const { return altscreen_; }
-    bool cursor_visible() const { return cursor_visible_; }
+    bool bright(int column, int row) const { return emulator_.bright(column, row); }
+    bool alternate_screen() const { return emulator_.alternate_screen(); }
+    bool cursor_visible() const { return emulator_.cursor_visible(); }
 
     // Waits for the child to end. Empty when it is still running at the timeout.
     std::optional<ExitStatus> wait_exit(milliseconds timeout = milliseconds(3000));
@@ -90,7 +101,6 @@ class PtySession {
     const std::string& directory() const { return directory_; }
 
   private:
-    static void on_output(const char* bytes, std::size_t length, void* self);
     bool read_once(int timeout_ms);
     void reap();
 
@@ -100,21 +110,16 @@ class PtySession {
     pid_t pid_ = -1;
     std::optional<ExitStatus> status_;
     termios before_{};
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    bool altscreen_ = false;
-    bool cursor_visible_ = true;
+    testing_support::TerminalEmulator emulator_{kColumns, kRows};
     std::string transcript_;
-    unsigned long generation_ = 0;  // counts the reads that changed anything
 };
 
 // The words that start a program under test before its own path: none for a
 // program of this machine, an emulator for one built for another.
 std::vector<std::string> launcher_words();
 
-// True when two terminal settings are the same in every field a program sets.
-bool same_termios(const termios& a, const termios& b);
-std::string describe(const termios& t);
+using testing_support::describe;
+using testing_support::same_termios;
 
 // The content of a fixture file from tests/e2e/fixtures.
 std::string fixture(const std::string& name);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "console/utf8.h"
 #include "sim/real.h"
 #include "sim/texts.h"
 
@@ -39,44 +40,19 @@ char32_t from_cp852(unsigned char byte) {
 
 std::string to_utf8(const std::u32string& text) {
     std::string out;
-    for (char32_t cp : text) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+    for (const char32_t cp : text) {
+        out += console::to_utf8(cp);
     }
     return out;
 }
 
 std::u32string from_utf8(std::string_view text) {
     std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
+    while (!text.empty()) {
         char32_t cp = 0;
-        int extra = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            extra = 2;
-        } else {
-            cp = b & 0x07;
-            extra = 3;
-        }
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i) {
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-        }
+        const std::size_t length = console::decode_utf8(text, cp);
         out += cp;
+        text.remove_prefix(length == 0 ? text.size() : length);
     }
     return out;
 }

@@ -17,10 +17,7 @@ void expect_terminal_given_back(const PtySession& s) {
 }
 
 TEST(TerminalRestore, AfterAnOrdinaryEnd) {
-    auto s = start_with_file(kPopsim, "zero.txt");
-    ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kBirthRatesPrompt)));
-    s->pump(milliseconds(100));
-    s->type("x");
+    auto s = start_run(kPopsim, "zero.txt", "x");
     ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kFrameHeadingStart)));
     // A key before the run's one key test would pause it instead.
     ASSERT_TRUE(s->stands_still(milliseconds(200)));
@@ -49,6 +46,22 @@ TEST(TerminalRestore, AfterARuntimeErrorTheReportStaysOnTheMainScreen) {
     EXPECT_EQ(s.row(2).rfind("  $", 0), 0u) << s.dump();
 }
 
+// A report that cannot be written (standard output on a full device) is
+// said to be lost on standard error; the exit status still names the error.
+TEST(TerminalRestore, AReportThatCannotBeWrittenIsSaidToBeLost) {
+    LaunchOptions options;
+    options.stdout_device = "/dev/full";
+    options.files.emplace_back("bad.txt", "12x\n");
+    PtySession s(kPopsim, options);
+    ASSERT_TRUE(shows_text(s, utf8(sim::texts::kFileNamePrompt)));
+    s.type("bad.txt\r");
+    auto status = s.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 106);
+    expect_terminal_given_back(s);
+    EXPECT_TRUE(shows_text(s, "the runtime-error report could not be written"));
+}
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -70,10 +83,7 @@ TEST_P(TerminalRestoreOnSignal, EndsAndGivesTheTerminalBack) {
         ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kPopulationPrompt)));
         ASSERT_TRUE(s->wait_for_canonical(true));
     } else {
-        s = start_with_file(kPopsimFrame, "frame120.txt");
-        ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kBirthRatesPrompt)));
-        s->pump(milliseconds(100));
-        s->type("x");
+        s = start_run(kPopsimFrame, "frame120.txt", "x");
         ASSERT_TRUE(s->wait_for([&] { return shown_generation(*s).value_or(0) >= 3; }));
     }
     s->send_signal(GetParam().signal);
@@ -90,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalRestoreOnSignal,
                          testing::Values(SignalCase{"SigintDuringTheRun", SIGINT, false},
                                          SignalCase{"SigtermDuringTheRun", SIGTERM, false},
                                          SignalCase{"SigintWhileReadingALine", SIGINT, true},
-                                         SignalCase{"SigtermWhileReadingALine", SIGTERM, true}),
+                                         SignalCase{"SigtermWhileReadingALine", SIGTERM, true},
+                                         SignalCase{"SigpipeDuringTheRun", SIGPIPE, false},
+                                         SignalCase{"RealTimeSignalWhileReadingALine", SIGRTMAX,
+                                                    true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/console.h"
 #include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/random.h"
@@ -82,7 +83,7 @@ TEST(CompactPopulation, KeepsTheOrderAndRecounts) {
 
 TEST(RelieveOverpopulation, RemovesThoseWhoseDrawFallsBelowFourFifths) {
     ScriptedConsole screen;
-    console::set_active(screen);
+    const console::ActiveConsole active(screen);
     screen.keys = {'k'};
     sim::reset_population();
     pop.groups = 2;
@@ -107,7 +108,7 @@ TEST(RelieveOverpopulation, RemovesThoseWhoseDrawFallsBelowFourFifths) {
 
 TEST(AdvanceGeneration, ThinningRepeatsWhileTheTableWouldStillOverflow) {
     ScriptedConsole screen;
-    console::set_active(screen);
+    const console::ActiveConsole active(screen);
     screen.keys = {'a', 'b', 'c'};
     sim::reset_population();
     pop.population = 49999;
@@ -159,7 +160,7 @@ TEST(AdvanceGeneration, ThinningRepeatsWhileTheTableWouldStillOverflow) {
 
 TEST(AdvanceGeneration, ExactlyFiftyThousandIsAlreadyTooMany) {
     ScriptedConsole screen;
-    console::set_active(screen);
+    const console::ActiveConsole active(screen);
     screen.keys = {' '};
     sim::reset_population();
     pop.population = 25000;
@@ -186,7 +187,7 @@ TEST(AdvanceGeneration, ExactlyFiftyThousandIsAlreadyTooMany) {
 
 TEST(AdvanceGeneration, OneShortOfTheCapacityNeedsNoThinning) {
     ScriptedConsole screen;
-    console::set_active(screen);
+    const console::ActiveConsole active(screen);
     sim::reset_population();
     pop.population = 25000;
     pop.groups = 3;

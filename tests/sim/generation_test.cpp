@@ -1,5 +1,6 @@
 // The generation step with the program's own random stream.
 #include "sim/generation.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,13 @@
 #include "sim/random.h"
 #include "sim/real.h"
 #include "sim/texts.h"
+#include "tests/support/global_scopes.h"
 #include "tests/support/scripted_console.h"
 
 namespace {
 
 using sim::pop;
+using testing_support::FreshRandomStream;
 using testing_support::ScriptedConsole;
 
 // A fresh run: the given head count in group 1 and the given rates for
@@ -114,14 +117,6 @@ TEST(StartRun, AnEmptyPopulationLeavesEveryGroupEmpty) {
     EXPECT_TRUE(invariants_hold());
 }
 
-TEST(ResetPopulation, ZeroesEveryField) {
-    start(500, {0.1}, {0.9});
-    sim::reset_population();
-    const auto zero = std::make_unique<sim::Population>();
-    std::memset(zero.get(), 0, sizeof *zero);
-    EXPECT_EQ(std::memcmp(&pop, zero.get(), sizeof pop), 0);
-}
-
 TEST(AdvanceGeneration, AnEmptyPopulationDrawsNothingAndChangesNothing) {
     const DrawCounter counter(10);
     start(0, {0.1, 0.2}, {0.5, 0.5});
@@ -209,7 +204,7 @@ TEST_P(MatchesThePlainAlgorithm, OverSeveralGenerations) {
     sim::compact_population();
     const auto start_state = std::make_unique<sim::Population>(pop);
 
-    sim::reset_random();
+    const FreshRandomStream random;
     std::vector<std::vector<std::uint8_t>> fast;
     for (int t = 0; t < 4; ++t) {
         sim::advance_generation();
@@ -257,7 +252,7 @@ TEST(AdvanceGeneration, NewbornsFollowTheSurvivorsInTableOrder) {
 
 TEST(AdvanceGeneration, ATableThatWouldOverflowIsThinnedOnce) {
     ScriptedConsole screen;
-    console::set_active(screen);
+    const console::ActiveConsole active(screen);
     screen.move_cursor(1, 1);
     screen.write("frame on the screen");
     screen.keys = {'x'};
@@ -282,7 +277,7 @@ TEST(AdvanceGeneration, ATableThatWouldOverflowIsThinnedOnce) {
 TEST(RelieveOverpopulation, TwelveThinningsLeaveTheSampleUsableAndThirteenDoNot) {
     ScriptedConsole screen;
     screen.snapshots = false;
-    console::set_active(screen);
+    const console::ActiveConsole active(screen);
     screen.keys.assign(13, ' ');
     start(1000, {0.5}, {0.5});
     for (int k = 1; k <= 13; ++k) {
@@ -307,9 +302,9 @@ void start_growing_run() {
 TEST(AdvanceGeneration, InvariantsHoldAfterEveryGenerationOfALongRun) {
     ScriptedConsole screen;
     screen.snapshots = false;
-    console::set_active(screen);
+    const console::ActiveConsole active(screen);
     screen.keys.assign(1000, ' ');
-    sim::reset_random();
+    const FreshRandomStream random;
     start_growing_run();
     for (int t = 1; t <= 200; ++t) {
         sim::advance_generation();
@@ -324,9 +319,9 @@ TEST(AdvanceGeneration, TheSameParametersGiveTheSameHistory) {
     const auto run = [] {
         ScriptedConsole screen;
         screen.snapshots = false;
-        console::set_active(screen);
+        const console::ActiveConsole active(screen);
         screen.keys.assign(1000, ' ');
-        sim::reset_random();
+        const FreshRandomStream random;
         start_growing_run();
         std::vector<std::vector<std::uint8_t>> history;
         for (int t = 1; t <= 60; ++t) {

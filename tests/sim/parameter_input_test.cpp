@@ -14,6 +14,7 @@
 #include "sim/population.h"
 #include "sim/runtime_error.h"
 #include "sim/texts.h"
+#include "tests/support/global_scopes.h"
 #include "tests/support/scripted_console.h"
 
 namespace {
@@ -32,8 +33,6 @@ class ParameterInput : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         sim::reset_population();
-        sim::use_edition(sim::Edition{});
-        console::set_active(screen);
     }
     void TearDown() override {
         for (const std::string& file : files_) {
@@ -78,6 +77,8 @@ class ParameterInput : public ::testing::Test {
     }
 
     ScriptedConsole screen;
+    const console::ActiveConsole active{screen};
+    const testing_support::UsingEdition edition{sim::Edition{}};
     std::string message;
     std::string dir_;
     std::vector<std::string> files_;
@@ -188,9 +189,7 @@ TEST_F(ParameterInput, ElevenGroupsLeaveOneEmptyRowAfterTheFullRow) {
 }
 
 TEST_F(ParameterInput, FrameEditionEchoesDeathRatesWithFiveDecimals) {
-    sim::Edition frame;
-    frame.death_rate_decimals = 5;
-    sim::use_edition(frame);
+    const testing_support::UsingEdition frame(sim::Edition{.death_rate_decimals = 5});
     screen.lines = {file("10\n2\n0.05\n0.05\n")};
     screen.keys = {' '};
     ASSERT_EQ(read(), 0);
@@ -226,7 +225,7 @@ TEST_F(ParameterInput, KeyboardPathsReadCookedLinesWithoutEchoOrKeyWait) {
     for (const std::string& name : {std::string(), std::string("CON"), missing, dir_}) {
         SCOPED_TRACE(name);
         ScriptedConsole keyboard;
-        console::set_active(keyboard);
+        const console::ActiveConsole active_keyboard(keyboard);
         sim::reset_population();
         keyboard.lines = {name};
         keyboard.cooked = {"12\n", "3\n", "0.1\n", "0.2\n", "0.3\n", "0.4\n"};
@@ -252,7 +251,6 @@ TEST_F(ParameterInput, KeyboardPathsReadCookedLinesWithoutEchoOrKeyWait) {
         }
         EXPECT_EQ(key_waits, 0);
         EXPECT_EQ(keyboard.events.back().wait, ScriptedConsole::Wait::kCooked);
-        console::set_active(screen);
     }
 }
 
@@ -273,15 +271,16 @@ TEST_F(ParameterInput, NameDecidesTheEchoAndCaseCounts) {
     EXPECT_EQ(waits(ScriptedConsole::Wait::kCooked), 4);
     EXPECT_EQ(waits(ScriptedConsole::Wait::kKey), 0);
 
-    ScriptedConsole lower;
-    console::set_active(lower);
-    sim::reset_population();
-    lower.lines = {"con"};
-    lower.keys = {' '};
-    ASSERT_EQ(read(), 0);
-    EXPECT_EQ(sim::pop.population, 9);
-    EXPECT_EQ(lower.trimmed_row(5), str(texts::kPopulationPrompt) + "9");
-    console::set_active(screen);
+    {
+        ScriptedConsole lower;
+        const console::ActiveConsole active_lower(lower);
+        sim::reset_population();
+        lower.lines = {"con"};
+        lower.keys = {' '};
+        ASSERT_EQ(read(), 0);
+        EXPECT_EQ(sim::pop.population, 9);
+        EXPECT_EQ(lower.trimmed_row(5), str(texts::kPopulationPrompt) + "9");
+    }
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
 }
@@ -299,7 +298,7 @@ TEST_F(ParameterInput, FailedKeyboardReadIs100) {
     EXPECT_EQ(read(), 100);
 }
 
-TEST_F(ParameterInput, KeyboardEndOfInputGivesZeroPopulationThenMalformedRate) {
+TEST_F(ParameterInput, KeyboardEndOfInputGivesZerosAndRefusesNoGroups) {
     // End of input at once: the population and groups read as 0, and 0 groups
     // are refused.
     screen.lines = {""};
@@ -343,7 +342,7 @@ TEST_F(ParameterInput, MalformedAndRefusedValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contents);
         ScriptedConsole fresh;
-        console::set_active(fresh);
+        const console::ActiveConsole active_fresh(fresh);
         sim::reset_population();
         message.clear();
         fresh.lines = {file(c.contents)};
@@ -358,7 +357,6 @@ TEST_F(ParameterInput, MalformedAndRefusedValues) {
             EXPECT_EQ(sim::pop.birth_rate[g], 0.0);
         }
     }
-    console::set_active(screen);
 }
 
 TEST_F(ParameterInput, LargestTablesAreFilledExactly) {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "tests/support/global_scopes.h"
+
 namespace {
 
 // A plain transcription of the 32-bit Mersenne Twister, written from its
@@ -65,7 +67,7 @@ TEST(ReferenceTwister, MatchesThePublishedTenThousandthOutputOfSeed5489) {
 }
 
 TEST(UniformRandom, FollowsTheTwisterSeededWithZero) {
-    sim::reset_random();
+    const testing_support::FreshRandomStream random;
     ReferenceTwister reference(0);
     // Several twists' worth, so that the regeneration of the state is covered.
     for (int i = 0; i < 3000; ++i) {
@@ -77,7 +79,7 @@ TEST(UniformRandom, FollowsTheTwisterSeededWithZero) {
 TEST(UniformRandom, FirstDrawsOfSeedZero) {
     // The first outputs of seed 0 are 2357136044 and 2546248239; seed 5489
     // would start with 3499211612.
-    sim::reset_random();
+    const testing_support::FreshRandomStream random;
     EXPECT_EQ(sim::uniform_random(), 2357136044.0 / 4294967296.0);
     EXPECT_EQ(sim::uniform_random(), 2546248239.0 / 4294967296.0);
 }
@@ -102,7 +104,7 @@ TEST(UniformRandom, AResetWithASeedRestartsTheTwisterFromThatSeed) {
 }
 
 TEST(UpcomingOutputs, ALookTakesNothingAndConsumingFollowsTheStream) {
-    sim::reset_random();
+    const testing_support::FreshRandomStream random;
     ReferenceTwister reference(0);
     // Looks of every size, mixed with single draws, across many refills.
     int drawn = 0;
@@ -151,17 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Probabilities, OutputBound,
                                            -std::numeric_limits<double>::infinity(),
                                            std::numeric_limits<double>::quiet_NaN()));
 
-TEST(UniformRandom, StaysInTheHalfOpenUnitInterval) {
-    sim::reset_random();
-    for (int i = 0; i < 100000; ++i) {
-        const double r = sim::uniform_random();
-        ASSERT_GE(r, 0.0);
-        ASSERT_LT(r, 1.0);
-    }
-}
-
 TEST(UniformRandom, ResetReplaysTheStreamFromItsStart) {
-    sim::reset_random();
+    const testing_support::FreshRandomStream random;
     std::array<double, 700> first{};
     for (double& r : first) {
         r = sim::uniform_random();

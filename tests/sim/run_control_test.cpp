@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,24 +11,17 @@
 #include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/texts.h"
+#include "tests/support/global_scopes.h"
+#include "tests/support/paced_console.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/trimmed.h"
 
 namespace {
 
+using testing_support::PacedConsole;
 using testing_support::ScriptedConsole;
+using testing_support::trimmed;
 using Wait = ScriptedConsole::Wait;
-
-// A scripted console whose keys are down only at chosen polls, so that a key
-// can be pressed in the middle of a run instead of before it starts.
-class PacedConsole : public ScriptedConsole {
-  public:
-    std::set<int> pressed_at;  // 1-based numbers of the key_waiting() calls that see a key
-
-    bool key_waiting() override {
-        ScriptedConsole::key_waiting();
-        return pressed_at.count(key_polls) > 0;
-    }
-};
 
 // What the test steps saw.
 std::vector<int> generations_seen;
@@ -64,23 +56,24 @@ void dying_and_exploding_step() {
 }
 
 constexpr sim::Edition simulator_with(void (*step)()) {
-    return {step, false, true, 0, 4};
+    return {.advance_generation = step,
+            .step_before_count = false,
+            .notional_max = true,
+            .population_width = 0,
+            .death_rate_decimals = 4};
 }
 constexpr sim::Edition frame_with(void (*step)()) {
-    return {step, true, false, 4, 5};
-}
-
-std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return {.advance_generation = step,
+            .step_before_count = true,
+            .notional_max = false,
+            .population_width = 4,
+            .death_rate_decimals = 5};
 }
 
 class RunControl : public ::testing::Test {
   protected:
     void SetUp() override {
-        console::set_active(screen);
         sim::reset_population();
-        sim::use_edition(simulator_with(nullptr));
         generations_seen.clear();
     }
 
@@ -137,6 +130,9 @@ class RunControl : public ::testing::Test {
     }
 
     PacedConsole screen;
+    const console::ActiveConsole active{screen};
+    // run_program() puts in its own edition; the scope puts the one before back.
+    const testing_support::UsingEdition edition{simulator_with(nullptr)};
 };
 
 struct KeyCase {

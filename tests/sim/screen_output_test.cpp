@@ -11,6 +11,7 @@
 #include "sim/population.h"
 #include "sim/real.h"
 #include "sim/texts.h"
+#include "tests/support/global_scopes.h"
 #include "tests/support/scripted_console.h"
 
 namespace {
@@ -18,8 +19,16 @@ namespace {
 using testing_support::ScriptedConsole;
 using Wait = ScriptedConsole::Wait;
 
-constexpr sim::Edition kSimulator{nullptr, false, true, 0, 4};
-constexpr sim::Edition kFrame{nullptr, true, false, 4, 5};
+constexpr sim::Edition kSimulator{.advance_generation = nullptr,
+                                  .step_before_count = false,
+                                  .notional_max = true,
+                                  .population_width = 0,
+                                  .death_rate_decimals = 4};
+constexpr sim::Edition kFrame{.advance_generation = nullptr,
+                              .step_before_count = true,
+                              .notional_max = false,
+                              .population_width = 4,
+                              .death_rate_decimals = 5};
 
 constexpr std::uint8_t kShadeByte = 0xB1;
 
@@ -44,11 +53,7 @@ std::string centred(const std::string& text) {
 
 class ScreenOutput : public ::testing::Test {
   protected:
-    void SetUp() override {
-        console::set_active(screen);
-        sim::reset_population();
-        sim::use_edition(kSimulator);
-    }
+    void SetUp() override { sim::reset_population(); }
 
     // A population whose groups hold the given counts, as between generations.
     static void set_counts(const std::vector<int>& counts) {
@@ -85,6 +90,8 @@ class ScreenOutput : public ::testing::Test {
     }
 
     ScriptedConsole screen;
+    const console::ActiveConsole active{screen};
+    const testing_support::UsingEdition simulator{kSimulator};
 };
 
 TEST_F(ScreenOutput, HeadingIsCentredBrightAndFollowedByALineBreak) {
@@ -218,7 +225,7 @@ struct HeadingCase {
 class FirstHeading : public ScreenOutput, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(FirstHeading, ShowsGenerationZeroLargestGroupAndPopulation) {
-    sim::use_edition(GetParam().edition);
+    const testing_support::UsingEdition edition(GetParam().edition);
     sim::pop.population = static_cast<std::uint16_t>(GetParam().population);
     sim::pop.groups = 6;
     sim::start_run();
@@ -243,7 +250,7 @@ TEST_F(ScreenOutput, HeadingFiguresAfterThinningsAreNotional) {
     sim::draw_frame();
     EXPECT_EQ(screen.trimmed_row(1), centred(heading("321", "100000", "250000")));
 
-    sim::use_edition(kFrame);  // the frame build shows the plain largest count
+    const testing_support::UsingEdition frame(kFrame);  // it shows the plain largest count
     sim::draw_frame();
     EXPECT_EQ(screen.trimmed_row(1), centred(heading("321", "4000", "250000")));
 }
@@ -285,7 +292,7 @@ class ManyGroups : public ScreenOutput, public ::testing::WithParamInterface<Wid
 TEST_P(ManyGroups, GroupsBeyondTheRightEdgeAreDroppedWithoutHarm) {
     const auto [columns, groups] = GetParam();
     ScriptedConsole wide(columns, 25);
-    console::set_active(wide);
+    const console::ActiveConsole active_wide(wide);
     set_counts(std::vector<int>(static_cast<std::size_t>(groups), 2));
     sim::draw_frame();
 
@@ -311,7 +318,6 @@ TEST_P(ManyGroups, GroupsBeyondTheRightEdgeAreDroppedWithoutHarm) {
     for (int row = 23; row <= 25; ++row) {
         EXPECT_EQ(wide.trimmed_row(row), "") << "row " << row;
     }
-    console::set_active(screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ManyGroups,

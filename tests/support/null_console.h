@@ -20,6 +20,7 @@ class NullConsole : public console::Console {
     bool key_waiting() override { return false; }
     int read_key() override { return ' '; }
     void sleep_ms(std::uint16_t) override {}
+    void flush() override {}
     std::string read_line() override { return {}; }
     bool read_cooked(std::string& out) override {
         out.clear();

@@ -1,13 +1,13 @@
 #include "tests/support/scripted_console.h"
 
+#include "tests/support/trimmed.h"
+
 namespace testing_support {
 
 ScriptedConsole::ScriptedConsole(int columns, int rows) : model_(columns, rows) {}
 
 std::string ScriptedConsole::trimmed_row(int r) const {
-    std::string text = row(r);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return trimmed(row(r));
 }
 
 void ScriptedConsole::record(Wait wait, int ms) {

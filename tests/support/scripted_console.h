@@ -40,6 +40,7 @@ class ScriptedConsole : public console::Console {
     // What happened.
     std::vector<Event> events;
     int key_polls = 0;
+    int flushes = 0;
 
     const console::ScreenModel& screen() const { return model_; }
     std::string row(int r) const { return model_.row_text(r); }
@@ -56,6 +57,7 @@ class ScriptedConsole : public console::Console {
     bool key_waiting() override;
     int read_key() override;
     void sleep_ms(std::uint16_t ms) override;
+    void flush() override { ++flushes; }
     std::string read_line() override;
     bool read_cooked(std::string& out) override;
 
