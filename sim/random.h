@@ -34,7 +34,8 @@ inline std::uint64_t output_bound(double p) {
 }
 
 // Back to the state before the first draw, so that a test can replay a
-// history from its start. The program itself never calls this.
-void reset_random();
+// history from its start; the next draw seeds the generator with `seed`.
+// The program itself never calls this and always runs from seed 0.
+void reset_random(std::uint32_t seed = 0);
 
 }  // namespace sim

@@ -38,7 +38,7 @@ void consume_draws(int count) {
     scripted_random::draws += count;
 }
 
-void reset_random() {
+void reset_random(std::uint32_t) {
     scripted_random::draws = 0;
 }
 
