@@ -20,11 +20,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,17 +137,38 @@ void BM_Step(benchmark::State& state) {
     report_draws(state, draws);
 }
 
+// The bare draws: each turned into a real, or compared against a bound,
+// and counted, so that nothing is optimised away.
+long per_call_draws(std::mt19937& engine, long count) {
+    long below = 0;
+    for (long n = 0; n < count; ++n) {
+        below += static_cast<double>(static_cast<std::uint32_t>(engine())) * 0x1p-32 < 0.5;
+    }
+    return below;
+}
+
+long batched_draws(long count) {
+    const std::uint64_t half = sim::output_bound(0.5);
+    long below = 0;
+    for (long left = count; left > 0;) {
+        const int n = static_cast<int>(std::min<long>(left, sim::kMaxUpcomingDraws));
+        const std::uint32_t* const u = sim::upcoming_outputs(n);
+        for (int k = 0; k < n; ++k) {
+            below += u[k] < half;
+        }
+        sim::consume_draws(n);
+        left -= n;
+    }
+    return below;
+}
+
 void BM_PerCallDraws(benchmark::State& state) {
     const auto start = table_of(individuals_of(state), groups_of(state));
     const long count = typical_draws(*start);
     std::mt19937 engine(0);
     long below = 0;
     for (auto _ : state) {
-        time_iteration(state, [&] {
-            for (long n = 0; n < count; ++n) {
-                below += static_cast<double>(static_cast<std::uint32_t>(engine())) * 0x1p-32 < 0.5;
-            }
-        });
+        time_iteration(state, [&] { below += per_call_draws(engine, count); });
         benchmark::DoNotOptimize(below);
     }
     report_draws(state, count * static_cast<long>(state.iterations()));
@@ -154,24 +177,50 @@ void BM_PerCallDraws(benchmark::State& state) {
 void BM_BatchedDraws(benchmark::State& state) {
     const auto start = table_of(individuals_of(state), groups_of(state));
     const long count = typical_draws(*start);
-    const std::uint64_t half = sim::output_bound(0.5);
     sim::reset_random();
     long below = 0;
     for (auto _ : state) {
-        time_iteration(state, [&] {
-            for (long left = count; left > 0;) {
-                const int n = static_cast<int>(std::min<long>(left, sim::kMaxUpcomingDraws));
-                const std::uint32_t* const u = sim::upcoming_outputs(n);
-                for (int k = 0; k < n; ++k) {
-                    below += u[k] < half;
-                }
-                sim::consume_draws(n);
-                left -= n;
-            }
-        });
+        time_iteration(state, [&] { below += batched_draws(count); });
         benchmark::DoNotOptimize(below);
     }
     report_draws(state, count * static_cast<long>(state.iterations()));
+}
+
+// The three side by side in every iteration: a step, then per-call draws
+// and batched draws of exactly the count that step took. On a shared
+// machine a burst of load then falls on all three alike, and the counters
+// are the ratios of their summed times.
+void BM_Paired(benchmark::State& state) {
+    SilentConsole screen;
+    console::set_active(screen);
+    const auto start = table_of(individuals_of(state), groups_of(state));
+    sim::reset_random();
+    std::mt19937 engine(0);
+    double step = 0;
+    double call = 0;
+    double batch = 0;
+    long below = 0;
+    for (auto _ : state) {
+        sim::pop = *start;
+        const auto t0 = Clock::now();
+        sim::advance_generation();
+        const auto t1 = Clock::now();
+        const long count = draws_of_step(*start);
+        below += per_call_draws(engine, count);
+        const auto t2 = Clock::now();
+        below += batched_draws(count);
+        const auto t3 = Clock::now();
+        benchmark::DoNotOptimize(below);
+        step += std::chrono::duration<double>(t1 - t0).count();
+        call += std::chrono::duration<double>(t2 - t1).count();
+        batch += std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+    }
+    if (screen.key_waits > 0) {
+        state.SkipWithError("a thinning happened");
+    }
+    state.counters["step/call"] = step / call;
+    state.counters["step/batch"] = step / batch;
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -199,6 +248,7 @@ BENCHMARK(BM_Step)->Apply(on_every_table);
 BENCHMARK(BM_PerCallDraws)->Apply(on_every_table);
 BENCHMARK(BM_BatchedDraws)->Apply(on_every_table);
 BENCHMARK(BM_Frame)->Apply(on_every_table);
+BENCHMARK(BM_Paired)->Apply(on_every_table);
 
 // The usual console report, and after it the step against its bare draws,
 // cost per draw over cost per draw, for every table. With repetitions the
@@ -219,29 +269,42 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             if (median || !f.median) {
                 f.median = median;
                 f.microseconds = run.GetAdjustedRealTime();
-                const auto draws = run.counters.find("draws");
-                f.draws = draws == run.counters.end() ? 0 : draws->second.value;
+                for (const auto& [name, counter] : run.counters) {
+                    f.counters[name] = counter.value;
+                }
             }
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-30s %9s %9s %9s %9s %11s %11s\n", "table", "step us", "percall", "batched",
-                    "frame us", "step/call", "step/batch");
-        for (const auto& [key, figure] : figures_) {
-            if (key.second != "BM_Step") {
-                continue;
-            }
-            const std::string& table = key.first;
-            const Figure step = figure;
-            const Figure call = find(table, "BM_PerCallDraws");
-            const Figure batch = find(table, "BM_BatchedDraws");
-            const Figure frame = find(table, "BM_Frame");
-            std::printf("%-30s %9.1f %9.1f %9.1f %9.2f %11.3f %11.3f\n", table.c_str(),
-                        step.microseconds, call.microseconds, batch.microseconds,
-                        frame.microseconds, per_draw(step) / per_draw(call),
-                        per_draw(step) / per_draw(batch));
+        std::printf(
+            "\nMicroseconds, and the step's cost per draw over that of the bare draws:\n"
+            "apart from the separate runs, paired from the runs side by side.\n");
+        std::printf("%-28s %8s %8s %8s %8s | %9s %10s | %9s %10s\n", "table", "step", "percall",
+                    "batched", "frame", "step/call", "step/batch", "step/call", "step/batch");
+        std::set<std::string> tables;
+        for (const auto& entry : figures_) {
+            tables.insert(entry.first.first);
+        }
+        for (const std::string& table : tables) {
+            const Figure* step = find(table, "BM_Step");
+            const Figure* call = find(table, "BM_PerCallDraws");
+            const Figure* batch = find(table, "BM_BatchedDraws");
+            const Figure* frame = find(table, "BM_Frame");
+            const Figure* paired = find(table, "BM_Paired");
+            std::printf("%-28s", table.c_str());
+            print(8, 1, step ? step->microseconds : -1);
+            print(8, 1, call ? call->microseconds : -1);
+            print(8, 1, batch ? batch->microseconds : -1);
+            print(8, 2, frame ? frame->microseconds : -1);
+            std::printf(" |");
+            print(9, 3, step && call ? per_draw(*step) / per_draw(*call) : -1);
+            print(10, 3, step && batch ? per_draw(*step) / per_draw(*batch) : -1);
+            std::printf(" |");
+            print(9, 3, paired ? paired->counter("step/call") : -1);
+            print(10, 3, paired ? paired->counter("step/batch") : -1);
+            std::printf("\n");
         }
     }
 
@@ -249,14 +312,31 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     struct Figure {
         bool median = false;
         double microseconds = 0;
-        double draws = 0;
+        std::map<std::string, double> counters;
+
+        double counter(const std::string& name) const {
+            const auto it = counters.find(name);
+            return it == counters.end() ? 0 : it->second;
+        }
     };
 
-    static double per_draw(const Figure& f) { return f.draws > 0 ? f.microseconds / f.draws : 0; }
+    static double per_draw(const Figure& f) {
+        const double draws = f.counter("draws");
+        return draws > 0 ? f.microseconds / draws : 0;
+    }
 
-    Figure find(const std::string& table, const std::string& name) const {
+    const Figure* find(const std::string& table, const std::string& name) const {
         const auto it = figures_.find({table, name});
-        return it == figures_.end() ? Figure{} : it->second;
+        return it == figures_.end() ? nullptr : &it->second;
+    }
+
+    // A figure, or a dash where its runs were left out.
+    static void print(int width, int decimals, double value) {
+        if (value < 0 || !std::isfinite(value)) {
+            std::printf(" %*s", width, "-");
+        } else {
+            std::printf(" %*.*f", width, decimals, value);
+        }
     }
 
     std::map<std::pair<std::string, std::string>, Figure> figures_;
