@@ -57,7 +57,7 @@ constexpr int whole_lanes(int words) {
     return words / kLanes * kLanes;
 }
 
-void twist() {
+inline void twist() {
     // Words before 624 - 397 take their far word from the old state ...
     constexpr int kFromOld = kStateWords - kShift;
     for (int i = 0; i < whole_lanes(kFromOld); ++i) {
@@ -79,7 +79,7 @@ void twist() {
     state[kStateWords - 1] = twisted(state[kStateWords - 1], state[0], state[kShift - 1]);
 }
 
-void temper(std::uint32_t* out) {
+inline void temper(std::uint32_t* out) {
     for (int i = 0; i < kStateWords; ++i) {
         std::uint32_t y = state[i];
         y ^= y >> 11;
@@ -87,6 +87,47 @@ void temper(std::uint32_t* out) {
         y ^= (y << 15) & 0xEFC60000u;
         y ^= y >> 18;
         out[i] = y;
+    }
+}
+
+// A whole state's outputs, from the portable loops: the reference, and the
+// build used wherever no other is chosen.
+void renew_portable(std::uint32_t* out) {
+    twist();
+    temper(out);
+}
+
+// The same loops built a second time for x86-64 processors with 256-bit
+// integer vectors, which take half the instructions over them; chosen when
+// the processor in hand has them. Elsewhere there is only the portable build.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2"), gnu::flatten]] void renew_wide(std::uint32_t* out) {
+    twist();
+    temper(out);
+}
+
+bool has_wide_vectors() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#else
+void renew_wide(std::uint32_t* out) {
+    renew_portable(out);
+}
+
+bool has_wide_vectors() {
+    return false;
+}
+#endif
+
+bool portable_only = false;
+
+void renew(std::uint32_t* out) {
+    static const bool wide = has_wide_vectors();
+    if (wide && !portable_only) {
+        renew_wide(out);
+    } else {
+        renew_portable(out);
     }
 }
 
@@ -100,8 +141,7 @@ void temper(std::uint32_t* out) {
     next = 0;
     end = left;
     while (end + kStateWords <= kCapacity) {
-        twist();
-        temper(made + end);
+        renew(made + end);
         end += kStateWords;
     }
 }
@@ -125,6 +165,10 @@ const std::uint32_t* upcoming_outputs(int count) {
 
 void consume_draws(int count) {
     next += count;
+}
+
+void use_portable_blocks(bool portable) {
+    portable_only = portable;
 }
 
 void reset_random(std::uint32_t seed) {

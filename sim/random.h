@@ -38,4 +38,11 @@ inline std::uint64_t output_bound(double p) {
 // The program itself never calls this and always runs from seed 0.
 void reset_random(std::uint32_t seed = 0);
 
+// The outputs are made by loops built twice where the processor allows: a
+// portable build, and one for wider vectors chosen at run time. true makes
+// every later block with the portable build, false lets the processor choose
+// again, so that tests can hold both to the same stream. The program itself
+// never calls this.
+void use_portable_blocks(bool portable);
+
 }  // namespace sim
