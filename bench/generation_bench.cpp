@@ -15,7 +15,8 @@
 // For figures on a shared machine run with repetitions and interleaving:
 //   generation_bench --benchmark_repetitions=10
 //       --benchmark_enable_random_interleaving=true
-// The summary then uses the medians.
+// The summary then uses the medians. --portable_blocks measures with the
+// generator's portable loops only.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -342,9 +343,26 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::map<std::pair<std::string, std::string>, Figure> figures_;
 };
 
+// --portable_blocks: the generator's portable loops even where the processor
+// has wider vectors, for the figures of a processor without them.
+bool take_portable_flag(int& argc, char** argv) {
+    bool found = false;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--portable_blocks") {
+            found = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    sim::use_portable_blocks(take_portable_flag(argc, argv));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
