@@ -34,8 +34,9 @@ inline std::uint64_t output_bound(double p) {
 }
 
 // Back to the state before the first draw, so that a test can replay a
-// history from its start; the next draw seeds the generator with `seed`.
-// The program itself never calls this and always runs from seed 0.
+// history from its start, or a batch of runs can take seeds of its own; the
+// next draw seeds the generator with `seed`. The interactive program never
+// calls this: its runs always start from seed 0.
 void reset_random(std::uint32_t seed = 0);
 
 // The outputs are made by loops built twice where the processor allows: a
