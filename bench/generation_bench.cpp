@@ -6,7 +6,8 @@
 //   library's MT19937 each, turned into a real and compared;
 // - BatchedDraws: the same count through the program's own generator, taken
 //   a block at a time and each compared against a bound;
-// - Frame: draw_frame over the same table, on a console that shows nothing.
+// - Frame: draw_frame over the same table, on a console that shows nothing;
+// - Paired: the step and the per-call draws in turn, for their ratio.
 // Each iteration times only the work itself (the table is restored between
 // steps untimed), so even the smallest tables are measured without the cost
 // of pausing the clock. After the runs a summary prints, per table, the
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -80,6 +82,16 @@ std::unique_ptr<sim::Population> table_of(int individuals, int groups) {
     return std::make_unique<sim::Population>(p);
 }
 
+// Back to the starting table before a step: only what a step changes, so
+// that small tables are not measured with caches just flushed by a copy of
+// the whole record.
+void restore(const sim::Population& start) {
+    sim::pop.population = start.population;
+    std::memcpy(sim::pop.ages + 1, start.ages + 1, start.population);
+    std::memcpy(sim::pop.per_group, start.per_group, sizeof start.per_group);
+    sim::pop.sample_factor = start.sample_factor;
+}
+
 // Draws a step makes: one per individual and one more per survivor.
 long draws_of_step(const sim::Population& before) {
     return before.population + (sim::pop.population - sim::pop.per_group[1]);
@@ -126,8 +138,9 @@ void BM_Step(benchmark::State& state) {
     const auto start = table_of(individuals_of(state), groups_of(state));
     sim::reset_random();
     long draws = 0;
+    sim::pop = *start;
     for (auto _ : state) {
-        sim::pop = *start;
+        restore(*start);
         time_iteration(state, [] { sim::advance_generation(); });
         benchmark::DoNotOptimize(sim::pop.population);
         draws += draws_of_step(*start);
@@ -187,10 +200,12 @@ void BM_BatchedDraws(benchmark::State& state) {
     report_draws(state, count * static_cast<long>(state.iterations()));
 }
 
-// The three side by side in every iteration: a step, then per-call draws
-// and batched draws of exactly the count that step took. On a shared
-// machine a burst of load then falls on all three alike, and the counters
-// are the ratios of their summed times.
+// The step and the per-call draws side by side in every iteration, the
+// draws exactly as many as that step took. On a shared machine a burst of
+// load then falls on both alike; the counters are the ratio of their summed
+// times and the time of each. The batched draws are left out here: they
+// share the program's generator with the step, and whichever of the two
+// found its block used up would pay for the other's next outputs.
 void BM_Paired(benchmark::State& state) {
     SilentConsole screen;
     console::set_active(screen);
@@ -199,29 +214,27 @@ void BM_Paired(benchmark::State& state) {
     std::mt19937 engine(0);
     double step = 0;
     double call = 0;
-    double batch = 0;
     long below = 0;
+    sim::pop = *start;
     for (auto _ : state) {
-        sim::pop = *start;
+        restore(*start);
         const auto t0 = Clock::now();
         sim::advance_generation();
         const auto t1 = Clock::now();
-        const long count = draws_of_step(*start);
-        below += per_call_draws(engine, count);
+        below += per_call_draws(engine, draws_of_step(*start));
         const auto t2 = Clock::now();
-        below += batched_draws(count);
-        const auto t3 = Clock::now();
         benchmark::DoNotOptimize(below);
         step += std::chrono::duration<double>(t1 - t0).count();
         call += std::chrono::duration<double>(t2 - t1).count();
-        batch += std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
     if (screen.key_waits > 0) {
         state.SkipWithError("a thinning happened");
     }
+    const double iterations = static_cast<double>(state.iterations());
     state.counters["step/call"] = step / call;
-    state.counters["step/batch"] = step / batch;
+    state.counters["step_us"] = 1e6 * step / iterations;
+    state.counters["call_us"] = 1e6 * call / iterations;
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -280,10 +293,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf(
-            "\nMicroseconds, and the step's cost per draw over that of the bare draws:\n"
-            "apart from the separate runs, paired from the runs side by side.\n");
-        std::printf("%-28s %8s %8s %8s %8s | %9s %10s | %9s %10s\n", "table", "step", "percall",
-                    "batched", "frame", "step/call", "step/batch", "step/call", "step/batch");
+            "\nMicroseconds, and the step's cost per draw over that of the bare draws,\n"
+            "from the separate runs and from the paired one:\n");
+        std::printf("%-28s %8s %8s %8s %8s | %9s %10s | %10s\n", "table", "step", "percall",
+                    "batched", "frame", "step/call", "step/batch", "paired s/c");
         std::set<std::string> tables;
         for (const auto& entry : figures_) {
             tables.insert(entry.first.first);
@@ -303,8 +316,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             print(9, 3, step && call ? per_draw(*step) / per_draw(*call) : -1);
             print(10, 3, step && batch ? per_draw(*step) / per_draw(*batch) : -1);
             std::printf(" |");
-            print(9, 3, paired ? paired->counter("step/call") : -1);
-            print(10, 3, paired ? paired->counter("step/batch") : -1);
+            print(10, 3, paired ? paired->counter("step/call") : -1);
             std::printf("\n");
         }
     }
