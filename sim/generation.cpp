@@ -37,9 +37,10 @@ void advance_generation() {
     std::int32_t survivors[2][MAX_GROUPS + 1] = {};
 
     std::int32_t births = 0;
-    // The bound is fixed here. The survivors are moved up over the dead in
-    // the same pass, keeping their order; a store lands at or before the
-    // entry being decided, so it never overwrites one still to be read.
+    // The pass runs over the head count at its start. The survivors are
+    // moved up over the dead in the same pass, keeping their order: a store
+    // lands at or before the entry being decided, so it never overwrites one
+    // still to be read.
     const int held = pop.population;
     std::uint8_t* const ages = pop.ages;
     int kept = 0;
