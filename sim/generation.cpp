@@ -43,7 +43,7 @@ void advance_generation() {
     // still to be read.
     const int held = pop.population;
     std::uint8_t* const ages = pop.ages;
-    int kept = 0;
+    std::uint8_t* place = ages + 1;
     for (int first = 1; first <= held; first += kWindow) {
         const int last = std::min(held, first + kWindow - 1);
         // Each individual takes one draw for its death and, only if it
@@ -63,20 +63,21 @@ void advance_generation() {
             const unsigned s0 = !(r[0] < death[a0]);
             const unsigned b0 = r[1] < birth[a0];
             const unsigned s1_after_death = !(r[1] < death[a1]);
-            const unsigned b1_after_death = r[2] < birth[a1];
             const unsigned s1_after_survival = !(r[2] < death[a1]);
-            const unsigned b1_after_survival = r[3] < birth[a1];
             const unsigned m0 = 0u - s0;
             const unsigned s1 = (s1_after_survival & m0) | (s1_after_death & ~m0);
-            const unsigned b1 = (b1_after_survival & m0) | (b1_after_death & ~m0);
+            // The second one's birth draw is picked before it is decided:
+            // nothing further waits for it, and it saves a comparison.
+            const std::uint32_t birth_draw1 = (r[3] & m0) | (r[2] & ~m0);
+            const unsigned b1 = birth_draw1 < birth[a1];
             births += static_cast<std::int32_t>((s0 & b0) + (s1 & b1));
             r += 2 + s0 + s1;
             // Each moves up a group into the next free place; the place is
             // taken only by a survivor, so a death is overwritten next.
-            ages[kept + 1] = static_cast<std::uint8_t>(a0 + 1);
-            kept += static_cast<int>(s0);
-            ages[kept + 1] = static_cast<std::uint8_t>(a1 + 1);
-            kept += static_cast<int>(s1);
+            *place = static_cast<std::uint8_t>(a0 + 1);
+            place += s0;
+            *place = static_cast<std::uint8_t>(a1 + 1);
+            place += s1;
             survivors[0][a0] += static_cast<std::int32_t>(s0);
             survivors[1][a1] += static_cast<std::int32_t>(s1);
         }
@@ -85,8 +86,8 @@ void advance_generation() {
             const unsigned s = !(r[0] < death[a]);
             births += static_cast<std::int32_t>(s & (r[1] < birth[a]));
             r += 1 + s;
-            ages[kept + 1] = static_cast<std::uint8_t>(a + 1);
-            kept += static_cast<int>(s);
+            *place = static_cast<std::uint8_t>(a + 1);
+            place += s;
             survivors[0][a] += static_cast<std::int32_t>(s);
         }
         consume_draws(static_cast<int>(r - window));
@@ -97,7 +98,7 @@ void advance_generation() {
     for (int a = 2; a <= pop.groups; ++a) {
         pop.per_group[a] = survivors[0][a - 1] + survivors[1][a - 1];
     }
-    pop.population = static_cast<std::uint16_t>(kept);
+    pop.population = static_cast<std::uint16_t>(place - (ages + 1));
 
     // Thin until survivors and newborns fit the table; each thinning leaves a
     // fifth, so the newborns are scaled by a fifth with it.
