@@ -31,11 +31,19 @@ void advance_generation() {
         death[a] = output_bound(pop.death_rate[a]);
         birth[a] = output_bound(pop.birth_rate[a]);
     }
+    // Survivors by the group they leave. The two individuals of a pair count
+    // in tables of their own: neighbours in the table are often of one group,
+    // and a single table would make each count wait for the one before.
+    std::int32_t survivors[2][MAX_GROUPS + 1] = {};
 
     std::int32_t births = 0;
-    // The bound is fixed here: the table is only marked during the pass.
+    // The pass runs over the head count at its start. The survivors are
+    // moved up over the dead in the same pass, keeping their order: a store
+    // lands at or before the entry being decided, so it never overwrites one
+    // still to be read.
     const int held = pop.population;
     std::uint8_t* const ages = pop.ages;
+    std::uint8_t* place = ages + 1;
     for (int first = 1; first <= held; first += kWindow) {
         const int last = std::min(held, first + kWindow - 1);
         // Each individual takes one draw for its death and, only if it
@@ -55,29 +63,42 @@ void advance_generation() {
             const unsigned s0 = !(r[0] < death[a0]);
             const unsigned b0 = r[1] < birth[a0];
             const unsigned s1_after_death = !(r[1] < death[a1]);
-            const unsigned b1_after_death = r[2] < birth[a1];
             const unsigned s1_after_survival = !(r[2] < death[a1]);
-            const unsigned b1_after_survival = r[3] < birth[a1];
             const unsigned m0 = 0u - s0;
             const unsigned s1 = (s1_after_survival & m0) | (s1_after_death & ~m0);
-            const unsigned b1 = (b1_after_survival & m0) | (b1_after_death & ~m0);
+            // The second one's birth draw is picked before it is decided:
+            // nothing further waits for it, and it saves a comparison.
+            const std::uint32_t birth_draw1 = (r[3] & m0) | (r[2] & ~m0);
+            const unsigned b1 = birth_draw1 < birth[a1];
             births += static_cast<std::int32_t>((s0 & b0) + (s1 & b1));
             r += 2 + s0 + s1;
-            // The next group for a survivor, 0 for the dead.
-            ages[i] = static_cast<std::uint8_t>((a0 + 1) & m0);
-            ages[i + 1] = static_cast<std::uint8_t>((a1 + 1) & (0u - s1));
+            // Each moves up a group into the next free place; the place is
+            // taken only by a survivor, so a death is overwritten next.
+            *place = static_cast<std::uint8_t>(a0 + 1);
+            place += s0;
+            *place = static_cast<std::uint8_t>(a1 + 1);
+            place += s1;
+            survivors[0][a0] += static_cast<std::int32_t>(s0);
+            survivors[1][a1] += static_cast<std::int32_t>(s1);
         }
         if (i == last) {
             const unsigned a = ages[i];
             const unsigned s = !(r[0] < death[a]);
             births += static_cast<std::int32_t>(s & (r[1] < birth[a]));
             r += 1 + s;
-            ages[i] = static_cast<std::uint8_t>((a + 1) & (0u - s));
+            *place = static_cast<std::uint8_t>(a + 1);
+            place += s;
+            survivors[0][a] += static_cast<std::int32_t>(s);
         }
         consume_draws(static_cast<int>(r - window));
     }
-
-    compact_population();
+    // Everyone left has moved up a group; group 1 is empty until the
+    // newborns arrive.
+    pop.per_group[1] = 0;
+    for (int a = 2; a <= pop.groups; ++a) {
+        pop.per_group[a] = survivors[0][a - 1] + survivors[1][a - 1];
+    }
+    pop.population = static_cast<std::uint16_t>(place - (ages + 1));
 
     // Thin until survivors and newborns fit the table; each thinning leaves a
     // fifth, so the newborns are scaled by a fifth with it.
@@ -86,8 +107,7 @@ void advance_generation() {
         births = births_after_thinning(births);
     }
 
-    // Everyone left has moved up a group, so group 1 holds just the newborns,
-    // appended after the survivors.
+    // The newborns go into group 1, appended after the survivors.
     const int first_newborn = pop.population + 1;
     for (int j = 0; j < births; ++j) {
         ages[first_newborn + j] = 1;

@@ -33,10 +33,17 @@ inline std::uint64_t output_bound(double p) {
     return static_cast<std::uint64_t>(std::ceil(scaled));
 }
 
-// Back to the state before the first draw; the next draw seeds the generator
-// with `seed`. The interactive program never calls this and so runs from seed
-// 0; tests replay a history from its start, and batch runs give every
-// replicate a seed of its own.
+// Back to the state before the first draw, so that a test can replay a
+// history from its start, or a batch of runs can take seeds of its own; the
+// next draw seeds the generator with `seed`. The interactive program never
+// calls this: its runs always start from seed 0.
 void reset_random(std::uint32_t seed = 0);
+
+// The outputs are made by loops built twice where the processor allows: a
+// portable build, and one for wider vectors chosen at run time. true makes
+// every later block with the portable build, false lets the processor choose
+// again, so that tests can hold both to the same stream. The program itself
+// never calls this.
+void use_portable_blocks(bool portable);
 
 }  // namespace sim

@@ -168,7 +168,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, RatesAtTheBounds,
                                            RateCase{0.0, -1.0, 1000, 0}, RateCase{1.0, 1.0, 0, 0},
                                            RateCase{1.5, 0.7, 0, 0}));
 
-// The step as plainly written: one call per draw, in table order.
+// The step as plainly written: one call per draw, in table order, a
+// separate pass that moves the survivors up over the dead and recounts, and
+// thinnings drawn one call at a time. It shares nothing with the step but
+// the generator and the rounding helpers.
+void plain_compaction() {
+    for (int a = 1; a <= pop.groups; ++a) {
+        pop.per_group[a] = 0;
+    }
+    int j = 0;
+    for (int i = 1; i <= pop.population; ++i) {
+        if (pop.ages[i] > 0) {
+            ++pop.per_group[pop.ages[i]];
+            ++j;
+            pop.ages[j] = pop.ages[i];
+        }
+    }
+    pop.population = static_cast<std::uint16_t>(j);
+}
+
+void plain_thinning() {
+    for (int i = 1; i <= pop.population; ++i) {
+        if (pop.ages[i] > 0 && sim::uniform_random() < 0.8) {
+            pop.ages[i] = 0;
+        }
+    }
+    plain_compaction();
+    pop.sample_factor = sim::one_fifth_of(pop.sample_factor);
+}
+
 void plain_generation() {
     std::int32_t births = 0;
     const int held = pop.population;
@@ -183,7 +211,11 @@ void plain_generation() {
         }
         pop.ages[i] = static_cast<std::uint8_t>(a + 1);
     }
-    sim::compact_population();
+    plain_compaction();
+    while (pop.population + births >= sim::MAX_INDIVIDUALS) {
+        plain_thinning();
+        births = sim::births_after_thinning(births);
+    }
     for (int j = 1; j <= births; ++j) {
         pop.ages[pop.population + j] = 1;
     }
@@ -294,9 +326,11 @@ TEST(RelieveOverpopulation, TwelveThinningsLeaveTheSampleUsableAndThirteenDoNot)
 
 // Rates that make the population grow about 1.6-fold a generation, so that
 // it reaches the table's capacity again and again.
+const std::vector<double> kGrowingDeaths = {0.1, 0.1, 0.2, 0.2, 0.3, 0.3, 0.4, 0.5, 0.6};
+const std::vector<double> kGrowingBirths = {0.4, 0.9, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.2};
+
 void start_growing_run() {
-    start(3000, {0.1, 0.1, 0.2, 0.2, 0.3, 0.3, 0.4, 0.5, 0.6},
-          {0.4, 0.9, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.2});
+    start(3000, kGrowingDeaths, kGrowingBirths);
 }
 
 TEST(AdvanceGeneration, InvariantsHoldAfterEveryGenerationOfALongRun) {
@@ -337,5 +371,79 @@ TEST(AdvanceGeneration, TheSameParametersGiveTheSameHistory) {
         ASSERT_EQ(first[t], second[t]) << "generation " << t + 1;
     }
 }
+
+// What a generation leaves that the next frame and generation read.
+struct Snapshot {
+    std::vector<std::uint8_t> ages;
+    std::vector<std::int32_t> per_group;
+    double sample_factor;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot() {
+    return {{pop.ages + 1, pop.ages + 1 + pop.population},
+            {pop.per_group + 1, pop.per_group + 1 + pop.groups},
+            pop.sample_factor};
+}
+
+struct LongRun {
+    const char* name;
+    int population;
+    std::vector<double> death;
+    std::vector<double> birth;
+};
+
+void PrintTo(const LongRun& run, std::ostream* os) {
+    *os << run.name;
+}
+
+class LongRunMatchesThePlainAlgorithm : public ::testing::TestWithParam<LongRun> {};
+
+// Hundreds of generations of populations that fill the table again and
+// again: every generation, with its thinnings, leaves the same table, counts
+// and sample factor as the plain algorithm, and both take the same draws.
+TEST_P(LongRunMatchesThePlainAlgorithm, GenerationByGeneration) {
+    const LongRun& run = GetParam();
+    constexpr int kGenerations = 300;
+    ScriptedConsole screen;
+    screen.snapshots = false;
+    console::set_active(screen);
+    screen.keys.assign(1000, ' ');
+
+    start(run.population, run.death, run.birth);
+    const auto start_state = std::make_unique<sim::Population>(pop);
+    sim::reset_random();
+    std::vector<Snapshot> fast;
+    for (int t = 0; t < kGenerations; ++t) {
+        sim::advance_generation();
+        fast.push_back(snapshot());
+    }
+    const double next_fast = sim::uniform_random();
+    const std::size_t thinnings = screen.events.size();
+    ASSERT_GT(thinnings, 20u);
+
+    pop = *start_state;
+    sim::reset_random();
+    for (int t = 0; t < kGenerations; ++t) {
+        plain_generation();
+        ASSERT_TRUE(snapshot() == fast[static_cast<std::size_t>(t)]) << "generation " << t + 1;
+    }
+    EXPECT_EQ(sim::uniform_random(), next_fast);
+}
+
+// Fifty groups with deaths that rise with age.
+std::vector<double> rising(double from, double to) {
+    std::vector<double> rates;
+    for (int a = 1; a < sim::MAX_GROUPS; ++a) {
+        rates.push_back(from + (to - from) * (a - 1) / (sim::MAX_GROUPS - 2));
+    }
+    return rates;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LongRunMatchesThePlainAlgorithm,
+    ::testing::Values(LongRun{"ten groups", 3000, kGrowingDeaths, kGrowingBirths},
+                      LongRun{"three groups from one", 1, {0.05, 0.05}, {0.97, 0.97}},
+                      LongRun{"fifty groups", 20000, rising(0.02, 0.3), rising(0.6, 0.05)}));
 
 }  // namespace

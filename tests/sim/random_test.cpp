@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "tests/support/global_scopes.h"
@@ -123,6 +124,67 @@ TEST(UpcomingOutputs, ALookTakesNothingAndConsumingFollowsTheStream) {
         ASSERT_EQ(sim::uniform_random(), reference.next() / 4294967296.0) << "draw " << drawn;
         ++drawn;
     }
+}
+
+// Where the processor has wider vectors the outputs come from a second build
+// of the same loops; each build is held to the stream on its own.
+enum class Blocks { kChosenByTheProcessor, kPortable };
+
+void PrintTo(Blocks blocks, std::ostream* os) {
+    *os << (blocks == Blocks::kPortable ? "portable" : "chosen by the processor");
+}
+
+class EachBuild : public ::testing::TestWithParam<Blocks> {
+  protected:
+    void SetUp() override { sim::use_portable_blocks(GetParam() == Blocks::kPortable); }
+    void TearDown() override { sim::use_portable_blocks(false); }
+};
+
+// Ten million outputs, taken in looks of every size mixed with single draws,
+// against the standard library's generator: a slip in a rarely reached word
+// of the twist, or at the seam between refills, shows up somewhere in there.
+TEST_P(EachBuild, TenMillionOutputsFollowTheStandardGenerator) {
+    sim::reset_random();
+    std::mt19937 standard(0);
+    long drawn = 0;
+    int round = 0;
+    while (drawn < 10'000'000) {
+        const int count = 1 + (round * 613) % sim::kMaxUpcomingDraws;
+        const std::uint32_t* const look = sim::upcoming_outputs(count);
+        for (int k = 0; k < count; ++k) {
+            ASSERT_EQ(look[k], standard()) << "output " << drawn + k;
+        }
+        sim::consume_draws(count);
+        drawn += count;
+        ASSERT_EQ(sim::uniform_random(), standard() / 4294967296.0) << "output " << drawn;
+        ++drawn;
+        ++round;
+    }
+}
+
+// A reset with a seed replays the standard generator seeded alike, across
+// several twists.
+TEST_P(EachBuild, EachSeedFollowsTheStandardGeneratorWithThatSeed) {
+    for (const std::uint32_t seed : {0u, 1u, 5489u, 0x80000000u, 0xFFFFFFFFu}) {
+        sim::reset_random(seed);
+        std::mt19937 standard(seed);
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_EQ(sim::uniform_random(), standard() / 4294967296.0)
+                << "seed " << seed << ", draw " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, EachBuild,
+                         ::testing::Values(Blocks::kChosenByTheProcessor, Blocks::kPortable));
+
+TEST(UniformRandom, AResetWithoutASeedGoesBackToSeedZero) {
+    sim::reset_random(12345);
+    for (int i = 0; i < 700; ++i) {
+        sim::uniform_random();
+    }
+    sim::reset_random();
+    EXPECT_EQ(sim::uniform_random(), 2357136044.0 / 4294967296.0);
 }
 
 class OutputBound : public ::testing::TestWithParam<double> {};
