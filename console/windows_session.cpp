@@ -120,6 +120,12 @@ std::unique_ptr<WindowsSession> WindowsSession::open(std::string& error) {
     if (!session->set_mode(Mode::kRaw)) {
         throw ConsoleCallError("SetConsoleMode", GetLastError());
     }
+    // A look at the input, which changes nothing. (Wine's console on a
+    // terminal takes the terminal's keys over only at the first request for
+    // input; until then the terminal echoes whatever is typed by itself.)
+    INPUT_RECORD record;
+    DWORD seen = 0;
+    PeekConsoleInputW(session->input(), &record, 1, &seen);
     if (!SetConsoleActiveScreenBuffer(screen)) {
         throw ConsoleCallError("SetConsoleActiveScreenBuffer", GetLastError());
     }
