@@ -23,6 +23,7 @@ ExternalProject_Add(popsim_e2e_host_harness
         -DPOPSIM_E2E_POPSIM=$<TARGET_FILE:popsim>
         -DPOPSIM_E2E_POPSIM_FRAME=$<TARGET_FILE:popsim-frame>
         -DPOPSIM_E2E_LAUNCHER=${popsim_launcher}
+        -DPOPSIM_E2E_TARGET_SYSTEM=${CMAKE_SYSTEM_NAME}
     BUILD_COMMAND ${popsim_build_harness}
     INSTALL_COMMAND ""
     # Its sources are this project's: its own build decides what changed.

@@ -52,6 +52,15 @@ std::vector<std::string> launcher_words() {
     return out;
 }
 
+bool windows_programs() {
+    const char* named = std::getenv("POPSIM_TARGET_SYSTEM");
+    return std::string_view(named != nullptr ? named : POPSIM_TARGET_SYSTEM) == "Windows";
+}
+
+bool reads_a_line(PtySession& s) {
+    return windows_programs() || s.wait_for_canonical(true);
+}
+
 PtySession::PtySession(const std::string& program, LaunchOptions options) {
     char pattern[] = "/tmp/popsim-e2e-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
@@ -70,6 +79,12 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
         throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
     }
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    if (!options.suspend_character) {
+        termios settings{};
+        ::tcgetattr(slave_, &settings);
+        settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+        ::tcsetattr(slave_, TCSANOW, &settings);
+    }
     ::tcgetattr(slave_, &before_);
 
     std::vector<std::string> command = launcher_words();
@@ -77,8 +92,10 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
     command.insert(command.end(), options.arguments.begin(), options.arguments.end());
 
     std::vector<std::string> env = {"LANG=C.UTF-8", "TERM=xterm-256color"};
-    // The sanitizer builds read their settings from the environment.
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    // The sanitizer builds read their settings from the environment, and so
+    // does wine (its prefix, its messages, the user's home).
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "WINEPREFIX",
+                             "WINEDEBUG", "WINEDLLOVERRIDES", "WINESERVER", "HOME"}) {
         if (const char* value = std::getenv(keep)) {
             env.push_back(std::string(keep) + "=" + value);
         }

@@ -36,6 +36,9 @@ struct LaunchOptions {
     // shows its output stays 80x25.
     unsigned short reported_columns = kColumns;
     unsigned short reported_rows = kRows;
+    // The terminal's suspend character (Ctrl-Z) stays on; off, the key reaches
+    // the program as any other (a Windows console's end of input).
+    bool suspend_character = true;
 };
 
 struct ExitStatus {
@@ -117,6 +120,20 @@ class PtySession {
 // The words that start a program under test before its own path: none for a
 // program of this machine, an emulator for one built for another.
 std::vector<std::string> launcher_words();
+
+// Whether the programs under test are Windows programs (run under wine): they
+// draw into a console of their own, which the emulator's console shows on
+// the terminal and feeds with its keys, so nothing of the terminal's own
+// settings, signals or line mode is theirs. POPSIM_TARGET_SYSTEM in the
+// environment takes the place of the build's choice.
+bool windows_programs();
+
+// Waits until the program reads a line through its console's own line
+// editing, after which typed keys make that line. On a POSIX terminal its
+// line mode shows it; a Windows console edits the line behind a terminal in
+// raw mode, and keys typed before its read wait in its input, so there is
+// nothing to wait for.
+bool reads_a_line(PtySession& s);
 
 using testing_support::describe;
 using testing_support::same_termios;
