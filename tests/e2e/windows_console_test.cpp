@@ -121,5 +121,21 @@ TEST_F(WindowsConsole, TheDeviceConByAnotherSpellingIsTheKeyboardWithEcho) {
     ASSERT_TRUE(settled_frame(s, ref).has_value());
 }
 
+// The back end's own tests put keys into the console's input as Windows
+// reports them and read the screen buffer back: they need a console, so
+// they run here, with their report in a file.
+TEST_F(WindowsConsole, TheBackEndsOwnTestsPassOnAConsole) {
+    const std::string program = POPSIM_CONSOLE_TESTS;
+    if (program.empty()) {
+        GTEST_SKIP() << "this build has no console tests of its target";
+    }
+    LaunchOptions options;
+    options.stdout_to_file = true;
+    PtySession s(program, options);
+    const auto status = s.wait_exit(milliseconds(50000));
+    ASSERT_TRUE(status) << "still running:\n" << s.stdout_text();
+    EXPECT_TRUE(status->exited && status->code == 0) << s.stdout_text();
+}
+
 }  // namespace
 }  // namespace e2e
