@@ -25,7 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
 using testing_support::same_termios;
