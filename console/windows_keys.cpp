@@ -93,8 +93,9 @@ DWORD WindowsKeys::read_events(DWORD timeout_ms) {
         return 0;
     }
     // Only what is there already: reading more would wait for the user.
-    // The count comes from a look at the events, which every console keeps
-    // up to date (a count asked for on its own may lag behind them).
+    // The events are counted by looking at them. (A count asked for on its
+    // own, GetNumberOfConsoleInputEvents, is answered with none by wine's
+    // console as long as nothing has waited for the input or looked at it.)
     INPUT_RECORD records[kRecordsAtOnce];
     DWORD there = 0;
     if (!PeekConsoleInputW(session_.input(), records, kRecordsAtOnce, &there)) {

@@ -121,8 +121,9 @@ std::unique_ptr<WindowsSession> WindowsSession::open(std::string& error) {
         throw ConsoleCallError("SetConsoleMode", GetLastError());
     }
     // A look at the input, which changes nothing. (Wine's console on a
-    // terminal takes the terminal's keys over only at the first request for
-    // input; until then the terminal echoes whatever is typed by itself.)
+    // terminal starts reading the terminal's keys only at the first request
+    // that waits for input or looks at it; until then the terminal keeps its
+    // line mode and echoes whatever is typed over the screen.)
     INPUT_RECORD record;
     DWORD seen = 0;
     PeekConsoleInputW(session->input(), &record, 1, &seen);

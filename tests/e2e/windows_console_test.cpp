@@ -1,7 +1,8 @@
 // What only a Windows program does on its console: Ctrl+C is a console
 // event that gives the console back before the program ends, keys typed
 // ahead of the keyboard's prompts go to the console's own line editing, and
-// the device name CON opens the keyboard by any spelling.
+// the device name CON opens the keyboard by any spelling. Built into the
+// harness of a build for Windows alone.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/helpers.h"
@@ -10,15 +11,6 @@ namespace e2e {
 namespace {
 
 using namespace sim::texts;
-
-class WindowsConsole : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (!windows_programs()) {
-            GTEST_SKIP() << "a POSIX terminal program: its signals are tested on their own";
-        }
-    }
-};
 
 // The status Windows gives a program that Ctrl+C ended, as wine hands it to
 // this system: its low byte.
@@ -47,13 +39,13 @@ testing::AssertionResult ends_on_control_c(PtySession& s) {
     return testing::AssertionSuccess();
 }
 
-TEST_F(WindowsConsole, ControlCDuringTheRunGivesTheConsoleBack) {
+TEST(WindowsConsole, ControlCDuringTheRunGivesTheConsoleBack) {
     auto s = start_run(kPopsimFrame, "frame120.txt", "x");
     ASSERT_TRUE(reaches_generation(*s, 3));
     EXPECT_TRUE(ends_on_control_c(*s));
 }
 
-TEST_F(WindowsConsole, ControlCWhileTheConsoleReadsALineGivesTheConsoleBack) {
+TEST(WindowsConsole, ControlCWhileTheConsoleReadsALineGivesTheConsoleBack) {
     PtySession s(kPopsim);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     s.type("CON\r");
@@ -66,7 +58,7 @@ TEST_F(WindowsConsole, ControlCWhileTheConsoleReadsALineGivesTheConsoleBack) {
 // Pasted at the file-name prompt: an empty name, then values for the
 // keyboard, the first of them corrected with Backspace. The keys taken in
 // with the name go back to the console, whose line editing makes the lines.
-TEST_F(WindowsConsole, KeysTypedAheadOfTheKeyboardsPromptsAreItsLines) {
+TEST(WindowsConsole, KeysTypedAheadOfTheKeyboardsPromptsAreItsLines) {
     PtySession s(kPopsim);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     s.type(
@@ -92,7 +84,7 @@ TEST_F(WindowsConsole, KeysTypedAheadOfTheKeyboardsPromptsAreItsLines) {
 // con names the keyboard device too, but it is not exactly CON: the values
 // typed there are echoed by the console and then by the program, as values
 // from a file are, and the program waits for a key before the first frame.
-TEST_F(WindowsConsole, TheDeviceConByAnotherSpellingIsTheKeyboardWithEcho) {
+TEST(WindowsConsole, TheDeviceConByAnotherSpellingIsTheKeyboardWithEcho) {
     PtySession s(kPopsim);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     s.type("con\r");
@@ -124,7 +116,7 @@ TEST_F(WindowsConsole, TheDeviceConByAnotherSpellingIsTheKeyboardWithEcho) {
 // The back end's own tests put keys into the console's input as Windows
 // reports them and read the screen buffer back: they need a console, so
 // they run here, with their report in a file.
-TEST_F(WindowsConsole, TheBackEndsOwnTestsPassOnAConsole) {
+TEST(WindowsConsole, TheBackEndsOwnTestsPassOnAConsole) {
     const std::string program = POPSIM_CONSOLE_TESTS;
     if (program.empty()) {
         GTEST_SKIP() << "this build has no console tests of its target";
