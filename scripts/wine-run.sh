@@ -40,6 +40,15 @@ if [ ! -e "$prefix/.made" ]; then
 fi
 # A server for the prefix that outlives each program by two minutes: a fresh
 # one takes seconds to start its services, and a build starts its test
-# programs one after another. (When one is running already, this does nothing.)
-wineserver --persistent=120 2>/dev/null || true
+# programs one after another. The first program of a fresh server starts
+# those services, which inherit its standard streams and keep them open as
+# long as they live; so a fresh server's services are started here, by a
+# program with nothing to inherit, before any other program runs. (Under the
+# lock: a program started meanwhile could be the first.)
+(
+    flock 9
+    if wineserver --persistent=120 2>/dev/null 9>&-; then
+        wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$prefix.lock"
 [ $# -eq 0 ] || exec wine "$@"
