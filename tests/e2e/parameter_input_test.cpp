@@ -102,7 +102,9 @@ TEST(ParameterEcho, FileNameIsEditedBeforeEnter) {
     PtySession s(kPopsim, options);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     s.type("nincs.txt");
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt) + "nincs.txt"));
     s.press_esc();
+    ASSERT_TRUE(s.wait_for([&] { return s.row(3) == text(kFileNamePrompt); })) << s.dump();
     s.type("one_groupX");
     s.type("\x7f");
     s.type(".txt");

@@ -166,8 +166,16 @@ void PtySession::type(std::string_view bytes) {
 
 void PtySession::press_esc() {
     type("\x1b");
-    // Well past the time after which a lone Esc counts as a key of its own,
-    // with room for a busy machine.
+    // An Esc read together with the next key is Alt with that key: on a busy
+    // machine the reader (the program, or the emulator's console in front of
+    // it) may not have read it yet. So the terminal's input is first seen
+    // empty, then the pause is well past the time after which a lone Esc
+    // counts as a key of its own.
+    const auto deadline = Clock::now() + milliseconds(3000);
+    int unread = 1;
+    while (::ioctl(slave_, FIONREAD, &unread) == 0 && unread > 0 && Clock::now() < deadline) {
+        pump(milliseconds(2));
+    }
     pump(milliseconds(300));
 }
 

@@ -56,7 +56,8 @@ class PtySession {
 
     // Bytes as a user types them.
     void type(std::string_view bytes);
-    // Esc alone, followed by a pause long enough for it to count as a lone key.
+    // Esc alone: once it has been read from the terminal, a pause long enough
+    // for it to count as a lone key.
     void press_esc();
 
     // Reads what the child writes until `predicate` holds or `timeout` passes.
