@@ -124,11 +124,11 @@ class Screen:
 
 
 class Run:
-    def __init__(self, program, fixture):
+    def __init__(self, program, fixture, fixtures=FIXTURES):
         program = os.path.abspath(program)
         self.dir = os.path.join("/tmp", "popsim-bench-%d" % os.getpid())
         os.makedirs(self.dir, exist_ok=True)
-        with open(os.path.join(FIXTURES, fixture), "rb") as f, \
+        with open(os.path.join(fixtures, fixture), "rb") as f, \
                 open(os.path.join(self.dir, fixture), "wb") as g:
             g.write(f.read())
         self.fixture = fixture
