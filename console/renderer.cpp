@@ -1,15 +1,15 @@
 #include "console/renderer.h"
 
 #include <algorithm>
-#include <cassert>
 
-// The terminal is driven with a few sequences every terminal of the last
-// decades knows: CUP to place the cursor, SGR for the rendition, ED 2 to erase
-// the window, and CR / LF. The terminal back end turns autowrap off
-// (ESC [ ? 7 l) while the program draws, so writing the last column of a row,
-// even of the last row, never wraps and never scrolls; the renderer relies on
-// that, and still never lets an LF leave the last row except to scroll on
-// purpose.
+// The terminal is driven with sequences every terminal of the last decades
+// knows: the cursor controls of cursor_moves, SGR for the rendition, ED 2 to
+// erase the window. Each change is reached by the shortest of them, or by
+// writing over cells the terminal already shows where that is shorter still.
+// The terminal back end turns autowrap off (ESC [ ? 7 l) while the program
+// draws, so writing the last column of a row, even of the last row, never
+// wraps and never scrolls; the renderer relies on that, and still never lets
+// an LF leave the last row except to scroll on purpose.
 
 namespace console {
 
@@ -72,16 +72,6 @@ std::string sgr(Attribute from, Attribute to) {
     return "\x1b[" + params + "m";
 }
 
-std::string cursor_position(int column, int row) {
-    if (row == 1 && column == 1) {
-        return "\x1b[H";
-    }
-    if (column == 1) {
-        return "\x1b[" + std::to_string(row) + "H";
-    }
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
 }  // namespace
 
 Renderer::Renderer(TerminalEncoding encoding) : encoding_(std::move(encoding)) {}
@@ -114,42 +104,42 @@ std::string Renderer::rewrite(const ScreenModel& model, int row, int from, int t
     return out;
 }
 
+Renderer::Move Renderer::plan_move(const ScreenModel& model, int column, int row) const {
+    Move best{cursor_position(column, row), pen_, 0};
+    for (const Landing& landing :
+         landings({cursor_column_, cursor_row_}, row, line_feed_keeps_column_)) {
+        if (landing.bytes.size() >= best.bytes.size()) {
+            continue;
+        }
+        std::string controls = landing.bytes + along_row(landing.column, column);
+        if (controls.size() < best.bytes.size()) {
+            best = {std::move(controls), pen_, 0};
+        }
+        // Forward by writing over what the terminal already shows, which
+        // costs a byte a cell at least.
+        if (landing.column != 0 && landing.column < column &&
+            landing.bytes.size() + static_cast<std::size_t>(column - landing.column) <
+                best.bytes.size()) {
+            Attribute pen = pen_;
+            std::string rewritten =
+                landing.bytes + rewrite(model, row, landing.column, column, pen);
+            if (rewritten.size() < best.bytes.size()) {
+                best = {std::move(rewritten), pen, landing.column};
+            }
+        }
+    }
+    return best;
+}
+
 void Renderer::move_to(const ScreenModel& model, int column, int row, std::string& out) {
     if (cursor_row_ == row && cursor_column_ == column) {
         return;
     }
-    std::string best = cursor_position(column, row);
-    Attribute best_pen = pen_;
-    int rewritten_from = 0;  // cells [rewritten_from, column) of `row` redrawn
-    // Forward on the same row by writing over what the terminal already shows.
-    if (cursor_row_ == row && cursor_column_ != 0 && cursor_column_ < column &&
-        column - cursor_column_ < static_cast<int>(best.size())) {
-        Attribute pen = pen_;
-        std::string candidate = rewrite(model, row, cursor_column_, column, pen);
-        if (candidate.size() < best.size()) {
-            best = std::move(candidate);
-            best_pen = pen;
-            rewritten_from = cursor_column_;
-        }
-    }
-    // CR, then LF down (never from the last row: row <= rows), then forward.
-    // The column need not be known for this.
-    if (cursor_row_ != 0 && row >= cursor_row_ &&
-        1 + (row - cursor_row_) + (column - 1) < static_cast<int>(best.size())) {
-        Attribute pen = pen_;
-        std::string candidate(static_cast<std::size_t>(row - cursor_row_) + 1, '\n');
-        candidate.front() = '\r';
-        candidate += rewrite(model, row, 1, column, pen);
-        if (candidate.size() < best.size()) {
-            best = std::move(candidate);
-            best_pen = pen;
-            rewritten_from = 1;
-        }
-    }
-    out += best;
-    pen_ = best_pen;
-    if (rewritten_from != 0) {
-        for (int c = rewritten_from; c < column; ++c) {
+    const Move move = plan_move(model, column, row);
+    out += move.bytes;
+    pen_ = move.pen;
+    if (move.rewritten_from != 0) {
+        for (int c = move.rewritten_from; c < column; ++c) {
             shown(c, row) = model.cell(c, row);
         }
     }
@@ -221,7 +211,8 @@ void Renderer::scroll_if_cheaper(const ScreenModel& model, std::string& out) {
     cursor_row_ = rows_;
 }
 
-std::string Renderer::render(const ScreenModel& model, WindowSize terminal) {
+std::string Renderer::render(const ScreenModel& model, WindowSize terminal, RenderOptions options) {
+    line_feed_keeps_column_ = options.line_feed_keeps_column;
     std::string out;
     if (!valid_ || model.columns() != columns_ || model.rows() != rows_ || terminal != terminal_) {
         columns_ = model.columns();
@@ -265,8 +256,10 @@ std::string Renderer::render(const ScreenModel& model, WindowSize terminal) {
             }
         }
     }
-    move_to(model, std::min(model.cursor_column(), visible_columns_),
-            std::min(model.cursor_row(), visible_rows_), out);
+    if (options.cursor == CursorAfter::kOnModelCursor) {
+        move_to(model, std::min(model.cursor_column(), visible_columns_),
+                std::min(model.cursor_row(), visible_rows_), out);
+    }
     return out;
 }
 

@@ -6,10 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "console/cursor_moves.h"
 #include "console/encoding.h"
 #include "console/screen_model.h"
 
 namespace console {
+
+// Where the terminal's cursor is to stand after a render.
+enum class CursorAfter {
+    kOnModelCursor,  // on the model's cursor: it shows, or the terminal echoes there
+    kAnywhere,       // wherever drawing left it: the cursor is hidden and nothing echoes
+};
+
+// What a render may take for granted besides the terminal's size.
+struct RenderOptions {
+    CursorAfter cursor = CursorAfter::kOnModelCursor;
+    // An LF moves the cursor straight down: the terminal gets the bytes
+    // unchanged (no LF made CR LF on the way) and keeps the column.
+    bool line_feed_keeps_column = false;
+};
 
 class Renderer {
   public:
@@ -17,12 +32,12 @@ class Renderer {
 
     // Bytes that turn the terminal's screen, as the previous render left it,
     // into `model`, ending with the terminal's cursor on the model's cursor
-    // (clamped to the last column and row shown). `terminal` is the
-    // terminal's size now: no cell beyond it is ever sent, and where it is
-    // larger than the model the rest stays blank. The first render, the first
-    // after invalidate() and the first after a change of the terminal's size
-    // repaint the whole window.
-    std::string render(const ScreenModel& model, WindowSize terminal);
+    // (clamped to the last column and row shown) unless the options say it
+    // may stay anywhere. `terminal` is the terminal's size now: no cell
+    // beyond it is ever sent, and where it is larger than the model the rest
+    // stays blank. The first render, the first after invalidate() and the
+    // first after a change of the terminal's size repaint the whole window.
+    std::string render(const ScreenModel& model, WindowSize terminal, RenderOptions options = {});
 
     // The terminal's screen is unknown (at start, after a resume from a
     // stop, after the terminal echoed a line by itself): the next render
@@ -30,9 +45,18 @@ class Renderer {
     void invalidate();
 
   private:
-    // Appends the cheapest bytes that bring the terminal's cursor to
-    // (column, row): a cursor position sequence, or CR / LF and rewriting the
-    // cells on the way, which the terminal already shows, when that is shorter.
+    // A way to bring the cursor to a cell: its bytes, the rendition they
+    // leave, and the first of the cells they rewrite on the way (0: none).
+    struct Move {
+        std::string bytes;
+        Attribute pen = kInitialAttribute;
+        int rewritten_from = 0;
+    };
+
+    // The cheapest bytes that bring the terminal's cursor to (column, row):
+    // cursor controls, or rewriting the cells on the way, which the terminal
+    // already shows, when that is shorter.
+    Move plan_move(const ScreenModel& model, int column, int row) const;
     void move_to(const ScreenModel& model, int column, int row, std::string& out);
     // The bytes that rewrite the cells [from, to) of `row` as the model holds
     // them, starting with the terminal's rendition `pen` (updated).
@@ -54,8 +78,9 @@ class Renderer {
     int visible_rows_ = 0;
     std::vector<Cell> shown_;
     std::uint64_t scrolls_seen_ = 0;
-    Attribute pen_ = kInitialAttribute;  // the terminal's current graphic rendition
-    int cursor_column_ = 0;              // 0: not known
+    bool line_feed_keeps_column_ = false;  // as the current render's options say
+    Attribute pen_ = kInitialAttribute;    // the terminal's current graphic rendition
+    int cursor_column_ = 0;                // 0: not known
     int cursor_row_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // the cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -13,13 +14,16 @@
 #include "console/encoding.h"
 #include "console/renderer.h"
 #include "console/screen_model.h"
+#include "console/screen_update.h"
 #include "sim/texts.h"
 #include "tests/support/terminal_emulator.h"
 
 namespace {
 
 using console::Attribute;
+using console::CursorAfter;
 using console::Renderer;
+using console::RenderOptions;
 using console::ScreenModel;
 using console::TerminalEncoding;
 
@@ -30,6 +34,21 @@ constexpr std::string_view kStartup = "\x1b[?7l";
 class Emulator : public testing_support::TerminalEmulator {
   public:
     Emulator(int columns, int rows) : TerminalEmulator(columns, rows) { feed(kStartup); }
+
+    // What a render sends, as the terminal gets it: where the renderer may
+    // not take an LF for a move straight down, the terminal's output
+    // settings turn each into CR LF, as they do on the way to a real one.
+    void feed_render(std::string_view bytes, const RenderOptions& options) {
+        if (options.line_feed_keeps_column) {
+            feed(bytes);
+            return;
+        }
+        std::string crlf;
+        for (const char c : bytes) {
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        }
+        feed(crlf);
+    }
 };
 
 // A terminal exactly as large as the model.
@@ -53,8 +72,9 @@ int ansi_colour(int bgr) {
 // `glyphs_only`: the characters and the cursor, not the colours. Where the
 // emulator is smaller than the model it shows the model's top left corner;
 // where it is larger, blanks beyond.
-std::string difference(const ScreenModel& model, const Emulator& emulator,
-                       bool glyphs_only = false) {
+// `cursor_placed`: the render was to leave the cursor on the model's.
+std::string difference(const ScreenModel& model, const Emulator& emulator, bool glyphs_only = false,
+                       bool cursor_placed = true) {
     const console::Cell blank{' ', console::kInitialAttribute};
     for (int row = 1; row <= emulator.rows(); ++row) {
         for (int column = 1; column <= emulator.columns(); ++column) {
@@ -103,6 +123,9 @@ std::string difference(const ScreenModel& model, const Emulator& emulator,
             }
         }
     }
+    if (!cursor_placed) {
+        return {};
+    }
     const auto [column, row] = emulator.cursor();
     const int want_column = std::min({model.cursor_column(), model.columns(), emulator.columns()});
     const int want_row = std::min(model.cursor_row(), emulator.rows());
@@ -117,9 +140,9 @@ std::string difference(const ScreenModel& model, const Emulator& emulator,
 std::string screens(const ScreenModel& model, const Emulator& emulator) {
     const TerminalEncoding utf8 = TerminalEncoding::utf8();
     std::string text = "\nmodel | emulator\n";
-    for (int row = 1; row <= model.rows(); ++row) {
+    for (int row = 1; row <= std::min(model.rows(), emulator.rows()); ++row) {
         text += utf8.encode(model.row_text(row)) + " | ";
-        for (int column = 1; column <= model.columns(); ++column) {
+        for (int column = 1; column <= emulator.columns(); ++column) {
             const char32_t ch = emulator.cell(column, row).chars[0];
             const auto byte = console::unicode_to_cp852(ch == 0 ? U' ' : ch);
             text += utf8.encode(byte.value_or('?'));
@@ -226,7 +249,11 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
         Emulator emulator(size.columns, size.rows);
         const TerminalEncoding utf8 = TerminalEncoding::utf8();
         Renderer renderer(utf8);
-        emulator.feed(renderer.render(model, whole(model)));
+        // Half the sequences with LF a move straight down, half with LF made
+        // CR LF on the way; the cursor left anywhere at every other render.
+        RenderOptions options;
+        options.line_feed_keeps_column = sequence % 2 == 0;
+        emulator.feed_render(renderer.render(model, whole(model), options), options);
         ASSERT_EQ(difference(model, emulator), "") << "sequence " << sequence << " at start";
         const int ops = ops_per_sequence(rng);
         int done = 0;
@@ -241,7 +268,8 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
             // cursor past the edge: the terminal's own cursor stands on the
             // last column then, so its echo would not wrap first.)
             if (percent(rng) < 5 && model.cursor_column() <= model.columns()) {
-                emulator.feed(renderer.render(model, whole(model)));
+                options.cursor = CursorAfter::kOnModelCursor;
+                emulator.feed_render(renderer.render(model, whole(model), options), options);
                 const std::string typed = typed_line(rng, model.columns());
                 std::string echoed = "\x1b[?7h";
                 for (const char c : typed) {
@@ -261,12 +289,19 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
                 emulator.feed("\x1b[31;1m\x1b[3;3Hjunk\x1b[44m\x1b[2J");
                 renderer.invalidate();
             }
-            emulator.feed(renderer.render(model, whole(model)));
-            ASSERT_EQ(difference(model, emulator), "")
+            options.cursor =
+                percent(rng) < 50 ? CursorAfter::kAnywhere : CursorAfter::kOnModelCursor;
+            emulator.feed_render(renderer.render(model, whole(model), options), options);
+            ASSERT_EQ(
+                difference(model, emulator, false, options.cursor == CursorAfter::kOnModelCursor),
+                "")
                 << "sequence " << sequence << " after op " << done << screens(model, emulator);
         }
-        // Nothing changed: nothing to send.
-        EXPECT_EQ(renderer.render(model, whole(model)), "") << "sequence " << sequence;
+        // The cursor placed, and then nothing changed: nothing to send.
+        options.cursor = CursorAfter::kOnModelCursor;
+        emulator.feed_render(renderer.render(model, whole(model), options), options);
+        ASSERT_EQ(difference(model, emulator), "") << "sequence " << sequence << " at the end";
+        EXPECT_EQ(renderer.render(model, whole(model), options), "") << "sequence " << sequence;
     }
 }
 
@@ -314,7 +349,9 @@ TEST_P(TerminalOfAnotherSize, ShowsWhatFitsOfTheModel) {
             for (int n = 0; n < 10; ++n) {
                 random_operation(rng, model);
             }
-            emulator->feed(renderer.render(model, window));
+            RenderOptions options;
+            options.line_feed_keeps_column = sequence % 2 == 0;
+            emulator->feed_render(renderer.render(model, window, options), options);
             ASSERT_EQ(difference(model, *emulator), "")
                 << "sequence " << sequence << " at " << window.columns << "x" << window.rows
                 << screens(model, *emulator);
@@ -330,8 +367,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Resized>& info) { return std::string(info.param.name); });
 
 // A frame as the simulator draws it: a cleared screen, a bright centred
-// heading, numbered bars of shade glyphs.
-void draw_frame(ScreenModel& model, const std::string& figures, const int (&heights)[8]) {
+// heading, numbered bars of shade glyphs, group a in columns 3a + 4 to
+// 3a + 6. Groups beyond the window's edge write wherever the cursor stands.
+void draw_frame(ScreenModel& model, const std::string& figures, const std::vector<int>& heights) {
     model.clear_screen();
     model.set_bright();
     std::string heading(sim::texts::kFrameHeadingStart);
@@ -339,10 +377,10 @@ void draw_frame(ScreenModel& model, const std::string& figures, const int (&heig
     heading += sim::texts::kFrameHeadingEnd;
     model.write(std::string(heading.size() / 2 + 40 - heading.size(), ' ') + heading + "\r\n");
     model.set_normal();
-    for (int a = 1; a <= 8; ++a) {
+    for (int a = 1; a <= static_cast<int>(heights.size()); ++a) {
         model.move_cursor(static_cast<std::uint8_t>(3 * a + 4), 22);
         model.write(std::string(a < 10 ? " " : "") + std::to_string(a) + sim::texts::kShade);
-        for (int j = 1; j <= heights[a - 1]; ++j) {
+        for (int j = 1; j <= heights[static_cast<std::size_t>(a - 1)]; ++j) {
             model.move_cursor(static_cast<std::uint8_t>(3 * a + 4),
                               static_cast<std::uint8_t>(22 - j));
             model.write(sim::texts::kBarPiece);
@@ -350,11 +388,17 @@ void draw_frame(ScreenModel& model, const std::string& figures, const int (&heig
     }
 }
 
+// The heading's figures: generation, largest group and population.
+std::string figures(int generation, int largest, int population) {
+    return std::to_string(generation) + ", Max:" + std::to_string(largest) +
+           ", N:" + std::to_string(population);
+}
+
 TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
     ScreenModel model(80, 25);
     Emulator emulator(80, 25);
     Renderer renderer(TerminalEncoding::utf8());
-    const int heights[8] = {20, 17, 12, 9, 5, 3, 1, 0};
+    const std::vector<int> heights = {20, 17, 12, 9, 5, 3, 1, 0};
     draw_frame(model, "140, Max:1203, N:5710", heights);
     const std::string first = renderer.render(model, whole(model));
     emulator.feed(first);
@@ -374,6 +418,69 @@ TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
     RecordProperty("first_frame_bytes", static_cast<int>(first.size()));
     RecordProperty("three_digit_frame_bytes", static_cast<int>(next.size()));
     std::printf("first frame %zu bytes, three new digits %zu bytes\n", first.size(), next.size());
+}
+
+// While the run draws, the cursor is hidden: it is not brought back to the
+// model's cursor after every frame, so a frame whose only change is the
+// generation's last digit costs the digit and a backspace.
+TEST(RendererCost, HiddenCursorStaysWhereTheDrawingEnded) {
+    ScreenModel model(80, 25);
+    Emulator emulator(80, 25);
+    Renderer renderer(TerminalEncoding::utf8());
+    RenderOptions hidden;
+    hidden.cursor = CursorAfter::kAnywhere;
+    hidden.line_feed_keeps_column = true;
+    const std::vector<int> heights = {20, 17, 12, 9, 5, 3, 1, 0};
+    for (int generation = 140; generation < 150; ++generation) {
+        draw_frame(model, figures(generation, 1203, 5710), heights);
+        const std::string out = renderer.render(model, whole(model), hidden);
+        emulator.feed_render(out, hidden);
+        ASSERT_EQ(difference(model, emulator, false, false), "") << generation;
+        if (generation >= 142) {
+            EXPECT_EQ(out, "\b" + std::to_string(generation % 10)) << generation;
+        }
+    }
+    // Shown again, the cursor goes where the model has it.
+    const std::string placed = renderer.render(model, whole(model));
+    emulator.feed(placed);
+    EXPECT_EQ(difference(model, emulator), "");
+    EXPECT_FALSE(placed.empty());
+}
+
+// The flush policy: a hidden cursor stays where the frame ended; once it is
+// to show, or the terminal's own line mode is to echo at it, it stands on
+// the model's cursor.
+TEST(ScreenUpdate, CursorStandsOnTheModelsWhenItShowsOrTheTerminalEchoes) {
+    const console::WindowSize size{80, 25};
+    console::ScreenUpdate update(size, TerminalEncoding::utf8(), true);
+    Emulator emulator(80, 25);
+    emulator.feed("\x1b[?25l");  // as the terminal back end starts
+    RenderOptions straight;
+    straight.line_feed_keeps_column = true;
+    ScreenModel& model = update.model();
+    const auto frame = [&](const char* text) {
+        model.move_cursor(10, 5);
+        model.write(text);
+        model.move_cursor(1, 1);
+    };
+
+    frame("abc");
+    emulator.feed_render(update.bytes(size, false, false), straight);
+    frame("abd");
+    emulator.feed_render(update.bytes(size, false, false), straight);
+    EXPECT_FALSE(emulator.cursor_visible());
+    EXPECT_EQ(emulator.cursor(), std::make_pair(13, 5));
+    EXPECT_EQ(difference(model, emulator, false, false), "");
+
+    emulator.feed_render(update.bytes(size, true, false), straight);
+    EXPECT_TRUE(emulator.cursor_visible());
+    EXPECT_EQ(difference(model, emulator), "");
+
+    // In line mode an LF is taken to become CR LF, as the terminal's output
+    // settings make it there.
+    frame("xyz");
+    emulator.feed_render(update.bytes(size, false, true), RenderOptions{});
+    EXPECT_EQ(difference(model, emulator), "");
 }
 
 TEST(RendererCost, ScrollingSendsLineFeedsNotTheWholeScreen) {
