@@ -4,12 +4,17 @@
 
 // The terminal is driven with sequences every terminal of the last decades
 // knows: the cursor controls of cursor_moves, SGR for the rendition, ED 2 to
-// erase the window. Each change is reached by the shortest of them, or by
-// writing over cells the terminal already shows where that is shorter still.
-// The terminal back end turns autowrap off (ESC [ ? 7 l) while the program
-// draws, so writing the last column of a row, even of the last row, never
-// wraps and never scrolls; the renderer relies on that, and still never lets
-// an LF leave the last row except to scroll on purpose.
+// erase the window and EL to erase the rest of a row. Each change is reached
+// by the shortest of them, or by writing over cells the terminal already
+// shows where that is shorter still. The terminal back end turns autowrap off
+// (ESC [ ? 7 l) while the program draws, so writing the last column of a row,
+// even of the last row, never wraps and never scrolls; the renderer relies on
+// that, and still never lets an LF leave the last row except to scroll on
+// purpose.
+//
+// A run of one repeated character (REP) is not used: not every terminal
+// knows it, nothing here tells which one does, and the screens hold no run it
+// would shorten (a bar is two cells wide, blanks are moved over or erased).
 
 namespace console {
 
@@ -17,6 +22,9 @@ namespace {
 
 constexpr Attribute kBackground = 0xF0;
 constexpr Attribute kForeground = 0x07;
+
+// The longest shift of a row's cells tried, either way: a bar chart's group is three columns wide.
+constexpr int kLongestShift = 3;
 
 bool is_blank(const Cell& cell) {
     return cell.ch == ' ';
@@ -161,6 +169,122 @@ void Renderer::draw_cell(const ScreenModel& model, int column, int row, std::str
     cursor_column_ = column < terminal_.columns ? column + 1 : 0;
 }
 
+void Renderer::draw_cells(const ScreenModel& model, int row, int from, int to, std::string& out) {
+    for (int column = from; column < to; ++column) {
+        if (!looks_same(model.cell(column, row), shown(column, row))) {
+            draw_cell(model, column, row, out);
+        }
+    }
+}
+
+Renderer::Saved Renderer::save_row(int row) const {
+    const auto first = shown_.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns_;
+    return {pen_, {cursor_column_, cursor_row_}, std::vector<Cell>(first, first + columns_)};
+}
+
+void Renderer::restore_row(int row, const Saved& saved) {
+    pen_ = saved.pen;
+    cursor_column_ = saved.cursor.column;
+    cursor_row_ = saved.cursor.row;
+    std::copy(saved.cells.begin(), saved.cells.end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns_);
+}
+
+Renderer::BlankTail Renderer::blank_tail(const ScreenModel& model, int row) const {
+    // Blank in the default background, which is what erasing leaves on every
+    // terminal once the rendition's background is the default, whether or
+    // not it erases in the current background.
+    int from = visible_columns_ + 1;
+    while (from > 1 && looks_same(model.cell(from - 1, row), kErased)) {
+        --from;
+    }
+    int stale = from;
+    while (stale <= visible_columns_ && looks_same(model.cell(stale, row), shown(stale, row))) {
+        ++stale;
+    }
+    return {from, stale};
+}
+
+std::size_t Renderer::cost_from_here(const ScreenModel& model, const std::string& bytes,
+                                     CursorPlace next) const {
+    if (next.row == 0) {
+        return bytes.size();
+    }
+    return bytes.size() + plan_move(model, next.column, next.row).bytes.size();
+}
+
+void Renderer::finish_row(const ScreenModel& model, int row, CursorPlace next, std::string& out) {
+    const BlankTail tail = blank_tail(model, row);
+    if (tail.stale > visible_columns_) {
+        draw_cells(model, row, 1, visible_columns_ + 1, out);
+        return;
+    }
+    const Saved before = save_row(row);
+    std::string by_cells;
+    draw_cells(model, row, 1, visible_columns_ + 1, by_cells);
+    const std::size_t by_cells_cost = cost_from_here(model, by_cells, next);
+    const Saved after_cells = save_row(row);
+    restore_row(row, before);
+    std::string by_erasing;
+    draw_cells(model, row, 1, tail.from, by_erasing);
+    erase_tail(model, row, tail.from, tail.stale, by_erasing);
+    if (by_cells_cost <= cost_from_here(model, by_erasing, next)) {
+        restore_row(row, after_cells);
+        out += by_cells;
+    } else {
+        out += by_erasing;
+    }
+}
+
+int Renderer::first_stale(const ScreenModel& model, int row) const {
+    int column = 1;
+    while (column <= visible_columns_ && looks_same(model.cell(column, row), shown(column, row))) {
+        ++column;
+    }
+    return column;
+}
+
+void Renderer::draw_rows(const ScreenModel& model, const std::vector<int>& rows, CursorPlace after,
+                         std::string& out) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CursorPlace next =
+            i + 1 < rows.size() ? CursorPlace{first_stale(model, rows[i + 1]), rows[i + 1]} : after;
+        finish_row(model, rows[i], next, out);
+    }
+}
+
+void Renderer::erase_tail(const ScreenModel& model, int row, int from, int to, std::string& out) {
+    // EL may start anywhere in [from, to]: at either end, or where the
+    // cursor already stands, whichever is the cheapest to bring it to.
+    int start = to;
+    std::size_t cheapest = 0;
+    const auto consider = [&](int column) {
+        const Move move = plan_move(model, column, row);
+        const std::size_t cost =
+            move.bytes.size() +
+            sgr(move.pen, static_cast<Attribute>(move.pen & ~kBackground)).size();
+        if (column == to || cost < cheapest) {
+            start = column;
+            cheapest = cost;
+        }
+    };
+    consider(to);
+    if (from < to) {
+        consider(from);
+    }
+    if (cursor_row_ == row && cursor_column_ > from && cursor_column_ < to) {
+        consider(cursor_column_);
+    }
+    move_to(model, start, row, out);
+    const auto pen = static_cast<Attribute>(pen_ & ~kBackground);
+    out += sgr(pen_, pen);
+    pen_ = pen;
+    out += "\x1b[K";
+    for (int column = start; column <= visible_columns_; ++column) {
+        shown(column, row) = Cell{' ', pen_};
+    }
+}
+
 void Renderer::erase_all(std::string& out) {
     out += sgr(pen_, kInitialAttribute);
     pen_ = kInitialAttribute;
@@ -249,16 +373,20 @@ std::string Renderer::render(const ScreenModel& model, WindowSize terminal, Rend
 
     // Only the cells the terminal has: one beyond its edge would pile up in
     // its last column or row.
+    CursorPlace after;
+    if (options.cursor == CursorAfter::kOnModelCursor) {
+        after = {std::min(model.cursor_column(), visible_columns_),
+                 std::min(model.cursor_row(), visible_rows_)};
+    }
+    std::vector<int> rows;
     for (int row = 1; row <= visible_rows_; ++row) {
-        for (int column = 1; column <= visible_columns_; ++column) {
-            if (!looks_same(model.cell(column, row), shown(column, row))) {
-                draw_cell(model, column, row, out);
-            }
+        if (first_stale(model, row) <= visible_columns_) {
+            rows.push_back(row);
         }
     }
-    if (options.cursor == CursorAfter::kOnModelCursor) {
-        move_to(model, std::min(model.cursor_column(), visible_columns_),
-                std::min(model.cursor_row(), visible_rows_), out);
+    draw_rows(model, rows, after, out);
+    if (after.row != 0) {
+        move_to(model, after.column, after.row, out);
     }
     return out;
 }

@@ -52,6 +52,19 @@ class Renderer {
         Attribute pen = kInitialAttribute;
         int rewritten_from = 0;
     };
+    // What the renderer knows of one row of the terminal, to try two ways
+    // of drawing it and keep the shorter.
+    struct Saved {
+        Attribute pen;
+        CursorPlace cursor;
+        std::vector<Cell> cells;
+    };
+    // Where a row's tail, blank in the model, starts, and the first cell of
+    // it that the terminal does not show blank (beyond the row if none).
+    struct BlankTail {
+        int from;
+        int stale;
+    };
 
     // The cheapest bytes that bring the terminal's cursor to (column, row):
     // cursor controls, or rewriting the cells on the way, which the terminal
@@ -61,7 +74,31 @@ class Renderer {
     // The bytes that rewrite the cells [from, to) of `row` as the model holds
     // them, starting with the terminal's rendition `pen` (updated).
     std::string rewrite(const ScreenModel& model, int row, int from, int to, Attribute& pen) const;
+    // Brings the cells [from, to) of `row` up to the model, one changed cell
+    // after another.
+    void draw_cells(const ScreenModel& model, int row, int from, int to, std::string& out);
     void draw_cell(const ScreenModel& model, int column, int row, std::string& out);
+    BlankTail blank_tail(const ScreenModel& model, int row) const;
+    // Erases `row` from a column in [from, to] to the end of the line.
+    void erase_tail(const ScreenModel& model, int row, int from, int to, std::string& out);
+    // The bytes, and what it then costs to bring the cursor to `next` (none
+    // where its row is 0): a way to draw a row is judged with the move it
+    // leaves to what comes after it.
+    std::size_t cost_from_here(const ScreenModel& model, const std::string& bytes,
+                               CursorPlace next) const;
+    // Brings `row` up to the model, the cursor to go to `next` afterwards:
+    // cell by cell, or where its tail has become blank, up to the tail and
+    // then by erasing to the end of the line, whichever is shorter.
+    void finish_row(const ScreenModel& model, int row, CursorPlace next, std::string& out);
+    // The first column of `row` that the terminal does not show as the
+    // model holds it (beyond the row if none).
+    int first_stale(const ScreenModel& model, int row) const;
+    // Brings `rows` up to the model in the order given, the cursor to go to
+    // `after` at the end (none where its row is 0).
+    void draw_rows(const ScreenModel& model, const std::vector<int>& rows, CursorPlace after,
+                   std::string& out);
+    Saved save_row(int row) const;
+    void restore_row(int row, const Saved& saved);
     void erase_all(std::string& out);
     void scroll_if_cheaper(const ScreenModel& model, std::string& out);
     Cell& shown(int column, int row);

@@ -394,6 +394,90 @@ std::string figures(int generation, int largest, int population) {
            ", N:" + std::to_string(population);
 }
 
+// Runs of frames as a simulation draws them, one render each: bars that grow
+// and shrink, the whole chart moving one group to the right as every
+// individual ages, a new largest group rescaling every bar, the heading
+// widening and narrowing with its figures, and now and then the
+// overpopulation notice over a frame.
+struct FrameRun {
+    const char* name;
+    console::WindowSize model;
+    console::WindowSize terminal;
+    int max_groups;
+};
+
+void PrintTo(const FrameRun& run, std::ostream* os) {
+    *os << run.name;
+}
+
+class BarChartFrames : public ::testing::TestWithParam<FrameRun> {};
+
+TEST_P(BarChartFrames, EmulatorScreenEqualsModelAfterEveryFrame) {
+    const FrameRun run = GetParam();
+    std::mt19937 rng(1213u + static_cast<unsigned>(run.terminal.columns));
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> step(-4, 4);
+    const TerminalEncoding utf8 = TerminalEncoding::utf8();
+    for (int sequence = 0; sequence < 20; ++sequence) {
+        ScreenModel model(run.model.columns, run.model.rows);
+        Emulator emulator(run.terminal.columns, run.terminal.rows);
+        Renderer renderer(utf8);
+        RenderOptions options;
+        options.line_feed_keeps_column = sequence % 2 == 0;
+        std::vector<int> heights(
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(1, run.max_groups)(rng)));
+        heights[0] = 20;
+        int largest = 1;
+        int population = 1;
+        for (int generation = 0; generation < 60; ++generation) {
+            const int kind = percent(rng);
+            if (kind < 35) {
+                // Every individual one group older: the bars move right.
+                std::rotate(heights.rbegin(), heights.rbegin() + 1, heights.rend());
+                heights[0] = std::uniform_int_distribution<int>(0, 20)(rng);
+            } else if (kind < 50) {
+                // A new largest group: every bar rescaled, most of them lower.
+                const int fullest = std::uniform_int_distribution<int>(10, 20)(rng);
+                for (int& h : heights) {
+                    h = h * fullest / 20;
+                }
+            }
+            for (int& h : heights) {
+                if (percent(rng) < 40) {
+                    h = std::clamp(h + step(rng), 0, 20);
+                }
+            }
+            // Figures from one digit to seven: the heading's width changes.
+            largest = std::max(1, largest * std::uniform_int_distribution<int>(3, 30)(rng) / 10);
+            population =
+                std::max(1, population * std::uniform_int_distribution<int>(3, 30)(rng) / 10);
+            largest %= 10000000;
+            population %= 10000000;
+            draw_frame(model, figures(generation, largest, population), heights);
+            if (percent(rng) < 5) {
+                model.move_cursor(65, 11);
+                model.write(std::string(sim::texts::kOverpopulationNotice) + "\r\n");
+            }
+            options.cursor =
+                percent(rng) < 80 ? CursorAfter::kAnywhere : CursorAfter::kOnModelCursor;
+            emulator.feed_render(renderer.render(model, run.terminal, options), options);
+            ASSERT_EQ(
+                difference(model, emulator, false, options.cursor == CursorAfter::kOnModelCursor),
+                "")
+                << "sequence " << sequence << ", generation " << generation
+                << screens(model, emulator);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, BarChartFrames,
+    ::testing::Values(FrameRun{"AsLargeAsTheModel", {80, 25}, {80, 25}, 24},
+                      FrameRun{"GroupsBeyondTheEdge", {80, 25}, {80, 25}, 30},
+                      FrameRun{"WiderThanTheModel", {80, 25}, {100, 30}, 24},
+                      FrameRun{"NarrowerThanTheModel", {80, 25}, {50, 25}, 24}),
+    [](const ::testing::TestParamInfo<FrameRun>& info) { return std::string(info.param.name); });
+
 TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
     ScreenModel model(80, 25);
     Emulator emulator(80, 25);
@@ -446,6 +530,59 @@ TEST(RendererCost, HiddenCursorStaysWhereTheDrawingEnded) {
     EXPECT_EQ(difference(model, emulator), "");
     EXPECT_FALSE(placed.empty());
 }
+
+// One frame after another as a run changes them, each within a number of
+// bytes that only the shorter ways reach: erasing a row's tail, moving down a
+// bar with LF and backspaces.
+struct FrameChange {
+    const char* name;
+    std::string before_figures;
+    std::vector<int> before;
+    std::string after_figures;
+    std::vector<int> after;
+    std::size_t most_bytes;
+};
+
+void PrintTo(const FrameChange& change, std::ostream* os) {
+    *os << change.name;
+}
+
+class FrameChanges : public ::testing::TestWithParam<FrameChange> {};
+
+TEST_P(FrameChanges, CostNoMoreThanTheShorterWays) {
+    const FrameChange& change = GetParam();
+    ScreenModel model(80, 25);
+    Emulator emulator(80, 25);
+    Renderer renderer(TerminalEncoding::utf8());
+    RenderOptions options;
+    options.cursor = CursorAfter::kAnywhere;
+    options.line_feed_keeps_column = true;
+    draw_frame(model, change.before_figures, change.before);
+    emulator.feed_render(renderer.render(model, whole(model), options), options);
+    draw_frame(model, change.after_figures, change.after);
+    const std::string out = renderer.render(model, whole(model), options);
+    emulator.feed_render(out, options);
+    ASSERT_EQ(difference(model, emulator, false, false), "") << screens(model, emulator);
+    EXPECT_LE(out.size(), change.most_bytes) << testing::PrintToString(out);
+}
+
+const std::string kFigures = figures(140, 1203, 5710);
+const std::vector<int> kHeights = {20, 17, 12, 9, 5, 3, 1, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameChanges,
+    ::testing::Values(
+        // EL where a row's tail becomes blank, LF down to the next row.
+        FrameChange{"RightmostBarShrinks",
+                    kFigures,
+                    {20, 17, 12, 9, 5, 3, 1, 16},
+                    kFigures,
+                    {20, 17, 12, 9, 5, 3, 1, 2},
+                    64},
+        // Two blanks a row, then LF and two backspaces.
+        FrameChange{
+            "MiddleBarShrinks", kFigures, kHeights, kFigures, {20, 2, 12, 9, 5, 3, 1, 0}, 80}),
+    [](const ::testing::TestParamInfo<FrameChange>& info) { return std::string(info.param.name); });
 
 // The flush policy: a hidden cursor stays where the frame ended; once it is
 // to show, or the terminal's own line mode is to echo at it, it stands on
