@@ -30,8 +30,9 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class Screen:
-    """Just enough of a terminal to read the heading back: cursor addressing,
-    clearing, CR/LF and UTF-8 text; every other sequence is skipped."""
+    """Just enough of a terminal to read the screen back: cursor addressing
+    and moves, erasing, inserting and deleting characters, CR/LF/BS and UTF-8
+    text; every other sequence is skipped."""
 
     def __init__(self):
         self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
@@ -115,6 +116,14 @@ class Screen:
             lo, hi = {0: (self.col, COLUMNS), 1: (0, self.col + 1), 2: (0, COLUMNS)}.get(mode, (0, 0))
             for c in range(lo, hi):
                 self.cells[self.row][c] = " "
+        elif final == b"@":
+            line = self.cells[self.row]
+            n = min(first, COLUMNS - self.col)
+            line[self.col:] = [" "] * n + line[self.col:COLUMNS - n]
+        elif final == b"P":
+            line = self.cells[self.row]
+            n = min(first, COLUMNS - self.col)
+            line[self.col:] = line[self.col + n:] + [" "] * n
         elif final == b"X":
             for c in range(self.col, min(self.col + first, COLUMNS)):
                 self.cells[self.row][c] = " "

@@ -1,12 +1,14 @@
 #include "console/renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // The terminal is driven with sequences every terminal of the last decades
 // knows: the cursor controls of cursor_moves, SGR for the rendition, ED 2 to
-// erase the window and EL to erase the rest of a row. Each change is reached
-// by the shortest of them, or by writing over cells the terminal already
-// shows where that is shorter still. The terminal back end turns autowrap off
+// erase the window, EL to erase the rest of a row, and ICH and DCH to shift
+// a row's cells sideways. Each change is reached by the shortest of them, or
+// by writing over cells the terminal already shows where that is shorter
+// still. The terminal back end turns autowrap off
 // (ESC [ ? 7 l) while the program draws, so writing the last column of a row,
 // even of the last row, never wraps and never scrolls; the renderer relies on
 // that, and still never lets an LF leave the last row except to scroll on
@@ -244,12 +246,109 @@ int Renderer::first_stale(const ScreenModel& model, int row) const {
     return column;
 }
 
+void Renderer::draw_row(const ScreenModel& model, int row, CursorPlace next, std::string& out) {
+    const int first = first_stale(model, row);
+    if (first > visible_columns_) {
+        return;
+    }
+    // The shift that leaves the fewest cells to draw, if it leaves fewer
+    // than none; only that one is tried. Counting stops at `limit`.
+    const auto stale_after = [&](int shift, int limit) {
+        int stale = 0;
+        for (int column = first; column <= visible_columns_ && stale < limit; ++column) {
+            const int from = column - shift;
+            const Cell& now =
+                from >= first && from <= visible_columns_ ? shown(from, row) : kErased;
+            stale += looks_same(model.cell(column, row), now) ? 0 : 1;
+        }
+        return stale;
+    };
+    int shift = 0;
+    int fewest = stale_after(0, visible_columns_ + 1);
+    for (int k = -kLongestShift; k <= kLongestShift; ++k) {
+        if (k != 0 && can_shift(row, first, k)) {
+            const int stale = stale_after(k, fewest);
+            if (stale < fewest) {
+                shift = k;
+                fewest = stale;
+            }
+        }
+    }
+    if (shift == 0) {
+        finish_row(model, row, next, out);
+        return;
+    }
+    const Saved before = save_row(row);
+    std::string unshifted;
+    finish_row(model, row, next, unshifted);
+    const std::size_t unshifted_cost = cost_from_here(model, unshifted, next);
+    const Saved after_unshifted = save_row(row);
+    restore_row(row, before);
+    std::string shifted;
+    shift_cells(model, row, first, shift, shifted);
+    finish_row(model, row, next, shifted);
+    if (unshifted_cost <= cost_from_here(model, shifted, next)) {
+        restore_row(row, after_unshifted);
+        out += unshifted;
+    } else {
+        out += shifted;
+    }
+}
+
+bool Renderer::can_shift(int row, int from, int shift) const {
+    const int width = visible_columns_ - from + 1;
+    if (std::abs(shift) >= width) {
+        return false;
+    }
+    // Cells pushed past the model's edge land in the terminal's columns
+    // beyond it, which must stay blank: only blanks may go there.
+    if (shift > 0 && terminal_.columns > visible_columns_) {
+        for (int column = visible_columns_ - shift + 1; column <= visible_columns_; ++column) {
+            if (!looks_same(shown(column, row), kErased)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Renderer::shift_cells(const ScreenModel& model, int row, int from, int shift,
+                           std::string& out) {
+    move_to(model, from, row, out);
+    // The blanks that come in are in the current background on some
+    // terminals and in the default one on others: make them the same.
+    const auto pen = static_cast<Attribute>(pen_ & ~kBackground);
+    out += sgr(pen_, pen);
+    pen_ = pen;
+    const auto at = [&](int column) -> Cell& { return shown(column, row); };
+    if (shift > 0) {
+        out += "\x1b[" + (shift == 1 ? std::string() : std::to_string(shift)) + "@";  // ICH
+        for (int column = visible_columns_; column >= from + shift; --column) {
+            at(column) = at(column - shift);
+        }
+        for (int column = from; column < from + shift; ++column) {
+            at(column) = kErased;
+        }
+    } else {
+        const int n = -shift;
+        out += "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + "P";  // DCH
+        for (int column = from; column <= visible_columns_ - n; ++column) {
+            at(column) = at(column + n);
+        }
+        // From beyond the model's edge come its blanks; at the terminal's
+        // edge, blanks in the rendition's background, now the default.
+        for (int column = visible_columns_ - n + 1; column <= visible_columns_; ++column) {
+            at(column) = kErased;
+        }
+    }
+}
+
 void Renderer::draw_rows(const ScreenModel& model, const std::vector<int>& rows, CursorPlace after,
                          std::string& out) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const CursorPlace next =
             i + 1 < rows.size() ? CursorPlace{first_stale(model, rows[i + 1]), rows[i + 1]} : after;
-        finish_row(model, rows[i], next, out);
+        draw_row(model, rows[i], next, out);
     }
 }
 

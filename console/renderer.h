@@ -90,6 +90,14 @@ class Renderer {
     // cell by cell, or where its tail has become blank, up to the tail and
     // then by erasing to the end of the line, whichever is shorter.
     void finish_row(const ScreenModel& model, int row, CursorPlace next, std::string& out);
+    // The same, or first shifting the row's cells from its first changed one
+    // to the right (ICH) or to the left (DCH) by a few columns, whichever is
+    // shorter: where the picture moves sideways, as a bar chart of ages does
+    // from one generation to the next.
+    void draw_row(const ScreenModel& model, int row, CursorPlace next, std::string& out);
+    // Whether the cells of `row` from `from` on may shift by `shift`.
+    bool can_shift(int row, int from, int shift) const;
+    void shift_cells(const ScreenModel& model, int row, int from, int shift, std::string& out);
     // The first column of `row` that the terminal does not show as the
     // model holds it (beyond the row if none).
     int first_stale(const ScreenModel& model, int row) const;

@@ -533,7 +533,7 @@ TEST(RendererCost, HiddenCursorStaysWhereTheDrawingEnded) {
 
 // One frame after another as a run changes them, each within a number of
 // bytes that only the shorter ways reach: erasing a row's tail, moving down a
-// bar with LF and backspaces.
+// bar with LF and backspaces, shifting a row's cells sideways.
 struct FrameChange {
     const char* name;
     std::string before_figures;
@@ -581,7 +581,24 @@ INSTANTIATE_TEST_SUITE_P(
                     64},
         // Two blanks a row, then LF and two backspaces.
         FrameChange{
-            "MiddleBarShrinks", kFigures, kHeights, kFigures, {20, 2, 12, 9, 5, 3, 1, 0}, 80}),
+            "MiddleBarShrinks", kFigures, kHeights, kFigures, {20, 2, 12, 9, 5, 3, 1, 0}, 80},
+        FrameChange{"NewLargestGroupLowersEveryBar",
+                    kFigures,
+                    kHeights,
+                    kFigures,
+                    {10, 20, 6, 5, 3, 2, 1, 0},
+                    104},
+        // Every bar one group to the right: ICH where the rows move.
+        FrameChange{"ChartAgesOneGroup",
+                    kFigures,
+                    kHeights,
+                    figures(141, 1250, 6012),
+                    {6, 20, 17, 12, 9, 5, 3, 1},
+                    160},
+        FrameChange{"HeadingOneLonger", figures(99, 1203, 5710), kHeights, figures(100, 1203, 5710),
+                    kHeights, 17},
+        FrameChange{"HeadingOneShorter", figures(100, 1203, 5710), kHeights,
+                    figures(100, 1203, 571), kHeights, 10}),
     [](const ::testing::TestParamInfo<FrameChange>& info) { return std::string(info.param.name); });
 
 // The flush policy: a hidden cursor stays where the frame ended; once it is
