@@ -53,13 +53,11 @@ int ansi_colour(int bgr) {
     return ((bgr & 1) << 2) | (bgr & 2) | ((bgr & 4) >> 2);
 }
 
-// The SGR sequence that changes the rendition `from` into `to`. Foreground 7
-// on background 0 is the terminal's own pair of colours, so those two go back
-// to the defaults (39, 49) rather than to fixed colours.
-std::string sgr(Attribute from, Attribute to) {
-    if (from == to) {
-        return {};
-    }
+// The SGR parameters that change the rendition `from` into `to`, each part
+// that differs. Foreground 7 on background 0 is the terminal's own pair of
+// colours, so those two go back to the defaults (39, 49) rather than to fixed
+// colours.
+std::string sgr_changes(Attribute from, Attribute to) {
     std::string params;
     const auto add = [&params](int n) {
         if (!params.empty()) {
@@ -79,7 +77,21 @@ std::string sgr(Attribute from, Attribute to) {
         const bool bright = (to & 0x80) != 0;
         add(!bright && bg == 0 ? 49 : (bright ? 100 : 40) + ansi_colour(bg));
     }
-    return "\x1b[" + params + "m";
+    return params;
+}
+
+// The SGR sequence that changes the rendition `from` into `to`: the parts
+// that differ, or a reset to the terminal's own rendition and what `to` adds
+// to it, whichever is shorter (back from bright to normal, a reset is 3 bytes
+// where "22" takes 5).
+std::string sgr(Attribute from, Attribute to) {
+    if (from == to) {
+        return {};
+    }
+    std::string changes = "\x1b[" + sgr_changes(from, to) + "m";
+    const std::string added = sgr_changes(kInitialAttribute, to);
+    std::string reset = added.empty() ? "\x1b[m" : "\x1b[0;" + added + "m";
+    return reset.size() < changes.size() ? reset : changes;
 }
 
 }  // namespace
@@ -190,6 +202,17 @@ void Renderer::restore_row(int row, const Saved& saved) {
     cursor_row_ = saved.cursor.row;
     std::copy(saved.cells.begin(), saved.cells.end(),
               shown_.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns_);
+}
+
+Renderer::Saved Renderer::save_all() const {
+    return {pen_, {cursor_column_, cursor_row_}, shown_};
+}
+
+void Renderer::restore_all(Saved saved) {
+    pen_ = saved.pen;
+    cursor_column_ = saved.cursor.column;
+    cursor_row_ = saved.cursor.row;
+    shown_ = std::move(saved.cells);
 }
 
 Renderer::BlankTail Renderer::blank_tail(const ScreenModel& model, int row) const {
@@ -352,6 +375,18 @@ void Renderer::draw_rows(const ScreenModel& model, const std::vector<int>& rows,
     }
 }
 
+bool Renderer::needs_other_pen(const ScreenModel& model, int row) const {
+    for (int column = 1; column <= visible_columns_; ++column) {
+        const Cell& want = model.cell(column, row);
+        if (!looks_same(want, shown(column, row)) &&
+            !(is_blank(want) ? (want.attr & kBackground) == (pen_ & kBackground)
+                             : want.attr == pen_)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Renderer::erase_tail(const ScreenModel& model, int row, int from, int to, std::string& out) {
     // EL may start anywhere in [from, to]: at either end, or where the
     // cursor already stands, whichever is the cheapest to bring it to.
@@ -471,21 +506,47 @@ std::string Renderer::render(const ScreenModel& model, WindowSize terminal, Rend
     }
 
     // Only the cells the terminal has: one beyond its edge would pile up in
-    // its last column or row.
+    // its last column or row. Two orders are tried and the shorter kept: top
+    // down, or first the rows that the current rendition draws, which saves
+    // switching it back and forth where a frame changes both a bright
+    // heading and normal text.
     CursorPlace after;
     if (options.cursor == CursorAfter::kOnModelCursor) {
         after = {std::min(model.cursor_column(), visible_columns_),
                  std::min(model.cursor_row(), visible_rows_)};
     }
-    std::vector<int> rows;
+    std::vector<int> top_down;
+    std::vector<int> pen_first;
+    std::vector<int> other_pen;
     for (int row = 1; row <= visible_rows_; ++row) {
         if (first_stale(model, row) <= visible_columns_) {
-            rows.push_back(row);
+            top_down.push_back(row);
+            (needs_other_pen(model, row) ? other_pen : pen_first).push_back(row);
         }
     }
-    draw_rows(model, rows, after, out);
-    if (after.row != 0) {
-        move_to(model, after.column, after.row, out);
+    pen_first.insert(pen_first.end(), other_pen.begin(), other_pen.end());
+    const auto draw = [&](const std::vector<int>& rows) {
+        std::string bytes;
+        draw_rows(model, rows, after, bytes);
+        if (after.row != 0) {
+            move_to(model, after.column, after.row, bytes);
+        }
+        return bytes;
+    };
+    if (pen_first == top_down) {
+        out += draw(top_down);
+        return out;
+    }
+    Saved before = save_all();
+    const std::string by_rows = draw(top_down);
+    Saved after_by_rows = save_all();
+    restore_all(std::move(before));
+    const std::string by_pen = draw(pen_first);
+    if (by_rows.size() <= by_pen.size()) {
+        restore_all(std::move(after_by_rows));
+        out += by_rows;
+    } else {
+        out += by_pen;
     }
     return out;
 }

@@ -52,8 +52,8 @@ class Renderer {
         Attribute pen = kInitialAttribute;
         int rewritten_from = 0;
     };
-    // What the renderer knows of one row of the terminal, to try two ways
-    // of drawing it and keep the shorter.
+    // What the renderer knows of the terminal, or of one row of it, to try
+    // two ways of drawing and keep the shorter.
     struct Saved {
         Attribute pen;
         CursorPlace cursor;
@@ -101,12 +101,16 @@ class Renderer {
     // The first column of `row` that the terminal does not show as the
     // model holds it (beyond the row if none).
     int first_stale(const ScreenModel& model, int row) const;
+    // Whether a change in `row` needs another rendition than the current one.
+    bool needs_other_pen(const ScreenModel& model, int row) const;
     // Brings `rows` up to the model in the order given, the cursor to go to
     // `after` at the end (none where its row is 0).
     void draw_rows(const ScreenModel& model, const std::vector<int>& rows, CursorPlace after,
                    std::string& out);
     Saved save_row(int row) const;
     void restore_row(int row, const Saved& saved);
+    Saved save_all() const;
+    void restore_all(Saved saved);
     void erase_all(std::string& out);
     void scroll_if_cheaper(const ScreenModel& model, std::string& out);
     Cell& shown(int column, int row);

@@ -596,9 +596,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {6, 20, 17, 12, 9, 5, 3, 1},
                     160},
         FrameChange{"HeadingOneLonger", figures(99, 1203, 5710), kHeights, figures(100, 1203, 5710),
-                    kHeights, 17},
+                    kHeights, 12},
         FrameChange{"HeadingOneShorter", figures(100, 1203, 5710), kHeights,
-                    figures(100, 1203, 571), kHeights, 10}),
+                    figures(100, 1203, 571), kHeights, 6}),
     [](const ::testing::TestParamInfo<FrameChange>& info) { return std::string(info.param.name); });
 
 // The flush policy: a hidden cursor stays where the frame ended; once it is
