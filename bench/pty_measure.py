@@ -17,6 +17,7 @@ import fcntl
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import sys
@@ -218,6 +219,7 @@ class Run:
         os.waitpid(self.pid, 0)
         os.close(self.master)
         os.close(self.slave)
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def measure_running(run, seconds):
