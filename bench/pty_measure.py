@@ -17,6 +17,7 @@ import fcntl
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import sys
@@ -30,8 +31,9 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class Screen:
-    """Just enough of a terminal to read the heading back: cursor addressing,
-    clearing, CR/LF and UTF-8 text; every other sequence is skipped."""
+    """Just enough of a terminal to read the screen back: cursor addressing
+    and moves, erasing, inserting and deleting characters, CR/LF/BS and UTF-8
+    text; every other sequence is skipped."""
 
     def __init__(self):
         self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
@@ -115,6 +117,14 @@ class Screen:
             lo, hi = {0: (self.col, COLUMNS), 1: (0, self.col + 1), 2: (0, COLUMNS)}.get(mode, (0, 0))
             for c in range(lo, hi):
                 self.cells[self.row][c] = " "
+        elif final == b"@":
+            line = self.cells[self.row]
+            n = min(first, COLUMNS - self.col)
+            line[self.col:] = [" "] * n + line[self.col:COLUMNS - n]
+        elif final == b"P":
+            line = self.cells[self.row]
+            n = min(first, COLUMNS - self.col)
+            line[self.col:] = line[self.col + n:] + [" "] * n
         elif final == b"X":
             for c in range(self.col, min(self.col + first, COLUMNS)):
                 self.cells[self.row][c] = " "
@@ -124,11 +134,11 @@ class Screen:
 
 
 class Run:
-    def __init__(self, program, fixture):
+    def __init__(self, program, fixture, fixtures=FIXTURES):
         program = os.path.abspath(program)
         self.dir = os.path.join("/tmp", "popsim-bench-%d" % os.getpid())
         os.makedirs(self.dir, exist_ok=True)
-        with open(os.path.join(FIXTURES, fixture), "rb") as f, \
+        with open(os.path.join(fixtures, fixture), "rb") as f, \
                 open(os.path.join(self.dir, fixture), "wb") as g:
             g.write(f.read())
         self.fixture = fixture
@@ -209,6 +219,7 @@ class Run:
         os.waitpid(self.pid, 0)
         os.close(self.master)
         os.close(self.slave)
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def measure_running(run, seconds):

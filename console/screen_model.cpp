@@ -19,12 +19,6 @@ ScreenModel::ScreenModel(int columns, int rows, Attribute initial)
     assert(columns > 0 && rows > 0);
 }
 
-const Cell& ScreenModel::cell(int column, int row) const {
-    assert(column >= 1 && column <= columns_ && row >= 1 && row <= rows_);
-    return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
-                  static_cast<std::size_t>(column - 1)];
-}
-
 Cell& ScreenModel::at(int column, int row) {
     return const_cast<Cell&>(static_cast<const ScreenModel&>(*this).cell(column, row));
 }

@@ -3,6 +3,7 @@
 // renderer then sends the terminal only what differs from what it last sent.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,7 +49,11 @@ class ScreenModel {
     int cursor_column() const { return cursor_column_; }
     int cursor_row() const { return cursor_row_; }
     Attribute attribute() const { return attribute_; }
-    const Cell& cell(int column, int row) const;
+    const Cell& cell(int column, int row) const {
+        assert(column >= 1 && column <= columns_ && row >= 1 && row <= rows_);
+        return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+                      static_cast<std::size_t>(column - 1)];
+    }
 
     void clear_screen();
     void move_cursor(int column, int row);

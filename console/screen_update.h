@@ -13,16 +13,21 @@ namespace console {
 
 class ScreenUpdate {
   public:
-    ScreenUpdate(WindowSize size, TerminalEncoding encoding);
+    // `straight_line_feeds`: outside line mode the terminal gets an LF as
+    // sent and moves straight down with it, keeping the column; in line mode
+    // an LF is taken to become CR LF.
+    ScreenUpdate(WindowSize size, TerminalEncoding encoding, bool straight_line_feeds = false);
 
     ScreenModel& model() { return model_; }
     const ScreenModel& model() const { return model_; }
 
     // The bytes that bring the terminal, of the size `terminal` now, up to
     // the model, ending with the cursor shown or hidden as asked. The cursor
-    // is hidden while cells are drawn. `line_mode`: the terminal is in its own
-    // line mode, whose echo needs autowrap, so autowrap is off only while the
-    // frame is drawn.
+    // is hidden while cells are drawn; a cursor that stays hidden stays where
+    // the drawing left it, and is brought to the model's cursor once it is
+    // to show. `line_mode`: the terminal is in its own line mode, whose echo
+    // needs autowrap and the cursor in place, so autowrap is off only while
+    // the frame is drawn.
     std::string bytes(WindowSize terminal, bool show_cursor, bool line_mode);
 
     // The terminal's screen is unknown (after a stop, or after the terminal
@@ -44,6 +49,7 @@ class ScreenUpdate {
     ScreenModel model_;
     Renderer renderer_;
     Cursor cursor_ = Cursor::kHidden;
+    bool straight_line_feeds_;
 };
 
 }  // namespace console

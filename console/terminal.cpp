@@ -16,8 +16,9 @@ namespace console {
 
 namespace {
 
-// Alternate screen on, autowrap off, cursor hidden while drawing.
-constexpr std::string_view kEnterRaw = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+// Alternate screen on, autowrap off, cursor hidden while drawing, and
+// new-line mode off, so that an LF the renderer sends only moves down.
+constexpr std::string_view kEnterRaw = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[20l";
 // Coming back from a stop in the middle of the terminal's own line input.
 constexpr std::string_view kEnterCooked = "\x1b[?1049h\x1b[?7h\x1b[?25h";
 // Default rendition, autowrap on, cursor shown, the user's screen back.
@@ -31,6 +32,9 @@ termios raw_settings(const termios& saved) {
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN);
     raw.c_lflag |= ISIG;  // Ctrl-C and Ctrl-Z keep working
+    // What the renderer sends reaches the terminal as sent: an LF it sends to
+    // move down one row must not become two bytes (CR LF).
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;

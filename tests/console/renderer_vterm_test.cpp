@@ -3,6 +3,7 @@
 // the cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -13,13 +14,16 @@
 #include "console/encoding.h"
 #include "console/renderer.h"
 #include "console/screen_model.h"
+#include "console/screen_update.h"
 #include "sim/texts.h"
 #include "tests/support/terminal_emulator.h"
 
 namespace {
 
 using console::Attribute;
+using console::CursorAfter;
 using console::Renderer;
+using console::RenderOptions;
 using console::ScreenModel;
 using console::TerminalEncoding;
 
@@ -30,6 +34,21 @@ constexpr std::string_view kStartup = "\x1b[?7l";
 class Emulator : public testing_support::TerminalEmulator {
   public:
     Emulator(int columns, int rows) : TerminalEmulator(columns, rows) { feed(kStartup); }
+
+    // What a render sends, as the terminal gets it: where the renderer may
+    // not take an LF for a move straight down, the terminal's output
+    // settings turn each into CR LF, as they do on the way to a real one.
+    void feed_render(std::string_view bytes, const RenderOptions& options) {
+        if (options.line_feed_keeps_column) {
+            feed(bytes);
+            return;
+        }
+        std::string crlf;
+        for (const char c : bytes) {
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        }
+        feed(crlf);
+    }
 };
 
 // A terminal exactly as large as the model.
@@ -53,8 +72,9 @@ int ansi_colour(int bgr) {
 // `glyphs_only`: the characters and the cursor, not the colours. Where the
 // emulator is smaller than the model it shows the model's top left corner;
 // where it is larger, blanks beyond.
-std::string difference(const ScreenModel& model, const Emulator& emulator,
-                       bool glyphs_only = false) {
+// `cursor_placed`: the render was to leave the cursor on the model's.
+std::string difference(const ScreenModel& model, const Emulator& emulator, bool glyphs_only = false,
+                       bool cursor_placed = true) {
     const console::Cell blank{' ', console::kInitialAttribute};
     for (int row = 1; row <= emulator.rows(); ++row) {
         for (int column = 1; column <= emulator.columns(); ++column) {
@@ -103,6 +123,9 @@ std::string difference(const ScreenModel& model, const Emulator& emulator,
             }
         }
     }
+    if (!cursor_placed) {
+        return {};
+    }
     const auto [column, row] = emulator.cursor();
     const int want_column = std::min({model.cursor_column(), model.columns(), emulator.columns()});
     const int want_row = std::min(model.cursor_row(), emulator.rows());
@@ -117,9 +140,9 @@ std::string difference(const ScreenModel& model, const Emulator& emulator,
 std::string screens(const ScreenModel& model, const Emulator& emulator) {
     const TerminalEncoding utf8 = TerminalEncoding::utf8();
     std::string text = "\nmodel | emulator\n";
-    for (int row = 1; row <= model.rows(); ++row) {
+    for (int row = 1; row <= std::min(model.rows(), emulator.rows()); ++row) {
         text += utf8.encode(model.row_text(row)) + " | ";
-        for (int column = 1; column <= model.columns(); ++column) {
+        for (int column = 1; column <= emulator.columns(); ++column) {
             const char32_t ch = emulator.cell(column, row).chars[0];
             const auto byte = console::unicode_to_cp852(ch == 0 ? U' ' : ch);
             text += utf8.encode(byte.value_or('?'));
@@ -226,7 +249,11 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
         Emulator emulator(size.columns, size.rows);
         const TerminalEncoding utf8 = TerminalEncoding::utf8();
         Renderer renderer(utf8);
-        emulator.feed(renderer.render(model, whole(model)));
+        // Half the sequences with LF a move straight down, half with LF made
+        // CR LF on the way; the cursor left anywhere at every other render.
+        RenderOptions options;
+        options.line_feed_keeps_column = sequence % 2 == 0;
+        emulator.feed_render(renderer.render(model, whole(model), options), options);
         ASSERT_EQ(difference(model, emulator), "") << "sequence " << sequence << " at start";
         const int ops = ops_per_sequence(rng);
         int done = 0;
@@ -241,7 +268,8 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
             // cursor past the edge: the terminal's own cursor stands on the
             // last column then, so its echo would not wrap first.)
             if (percent(rng) < 5 && model.cursor_column() <= model.columns()) {
-                emulator.feed(renderer.render(model, whole(model)));
+                options.cursor = CursorAfter::kOnModelCursor;
+                emulator.feed_render(renderer.render(model, whole(model), options), options);
                 const std::string typed = typed_line(rng, model.columns());
                 std::string echoed = "\x1b[?7h";
                 for (const char c : typed) {
@@ -261,12 +289,19 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
                 emulator.feed("\x1b[31;1m\x1b[3;3Hjunk\x1b[44m\x1b[2J");
                 renderer.invalidate();
             }
-            emulator.feed(renderer.render(model, whole(model)));
-            ASSERT_EQ(difference(model, emulator), "")
+            options.cursor =
+                percent(rng) < 50 ? CursorAfter::kAnywhere : CursorAfter::kOnModelCursor;
+            emulator.feed_render(renderer.render(model, whole(model), options), options);
+            ASSERT_EQ(
+                difference(model, emulator, false, options.cursor == CursorAfter::kOnModelCursor),
+                "")
                 << "sequence " << sequence << " after op " << done << screens(model, emulator);
         }
-        // Nothing changed: nothing to send.
-        EXPECT_EQ(renderer.render(model, whole(model)), "") << "sequence " << sequence;
+        // The cursor placed, and then nothing changed: nothing to send.
+        options.cursor = CursorAfter::kOnModelCursor;
+        emulator.feed_render(renderer.render(model, whole(model), options), options);
+        ASSERT_EQ(difference(model, emulator), "") << "sequence " << sequence << " at the end";
+        EXPECT_EQ(renderer.render(model, whole(model), options), "") << "sequence " << sequence;
     }
 }
 
@@ -314,7 +349,9 @@ TEST_P(TerminalOfAnotherSize, ShowsWhatFitsOfTheModel) {
             for (int n = 0; n < 10; ++n) {
                 random_operation(rng, model);
             }
-            emulator->feed(renderer.render(model, window));
+            RenderOptions options;
+            options.line_feed_keeps_column = sequence % 2 == 0;
+            emulator->feed_render(renderer.render(model, window, options), options);
             ASSERT_EQ(difference(model, *emulator), "")
                 << "sequence " << sequence << " at " << window.columns << "x" << window.rows
                 << screens(model, *emulator);
@@ -330,8 +367,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Resized>& info) { return std::string(info.param.name); });
 
 // A frame as the simulator draws it: a cleared screen, a bright centred
-// heading, numbered bars of shade glyphs.
-void draw_frame(ScreenModel& model, const std::string& figures, const int (&heights)[8]) {
+// heading, numbered bars of shade glyphs, group a in columns 3a + 4 to
+// 3a + 6. Groups beyond the window's edge write wherever the cursor stands.
+void draw_frame(ScreenModel& model, const std::string& figures, const std::vector<int>& heights) {
     model.clear_screen();
     model.set_bright();
     std::string heading(sim::texts::kFrameHeadingStart);
@@ -339,10 +377,10 @@ void draw_frame(ScreenModel& model, const std::string& figures, const int (&heig
     heading += sim::texts::kFrameHeadingEnd;
     model.write(std::string(heading.size() / 2 + 40 - heading.size(), ' ') + heading + "\r\n");
     model.set_normal();
-    for (int a = 1; a <= 8; ++a) {
+    for (int a = 1; a <= static_cast<int>(heights.size()); ++a) {
         model.move_cursor(static_cast<std::uint8_t>(3 * a + 4), 22);
         model.write(std::string(a < 10 ? " " : "") + std::to_string(a) + sim::texts::kShade);
-        for (int j = 1; j <= heights[a - 1]; ++j) {
+        for (int j = 1; j <= heights[static_cast<std::size_t>(a - 1)]; ++j) {
             model.move_cursor(static_cast<std::uint8_t>(3 * a + 4),
                               static_cast<std::uint8_t>(22 - j));
             model.write(sim::texts::kBarPiece);
@@ -350,11 +388,101 @@ void draw_frame(ScreenModel& model, const std::string& figures, const int (&heig
     }
 }
 
+// The heading's figures: generation, largest group and population.
+std::string figures(int generation, int largest, int population) {
+    return std::to_string(generation) + ", Max:" + std::to_string(largest) +
+           ", N:" + std::to_string(population);
+}
+
+// Runs of frames as a simulation draws them, one render each: bars that grow
+// and shrink, the whole chart moving one group to the right as every
+// individual ages, a new largest group rescaling every bar, the heading
+// widening and narrowing with its figures, and now and then the
+// overpopulation notice over a frame.
+struct FrameRun {
+    const char* name;
+    console::WindowSize model;
+    console::WindowSize terminal;
+    int max_groups;
+};
+
+void PrintTo(const FrameRun& run, std::ostream* os) {
+    *os << run.name;
+}
+
+class BarChartFrames : public ::testing::TestWithParam<FrameRun> {};
+
+TEST_P(BarChartFrames, EmulatorScreenEqualsModelAfterEveryFrame) {
+    const FrameRun run = GetParam();
+    std::mt19937 rng(1213u + static_cast<unsigned>(run.terminal.columns));
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> step(-4, 4);
+    const TerminalEncoding utf8 = TerminalEncoding::utf8();
+    for (int sequence = 0; sequence < 20; ++sequence) {
+        ScreenModel model(run.model.columns, run.model.rows);
+        Emulator emulator(run.terminal.columns, run.terminal.rows);
+        Renderer renderer(utf8);
+        RenderOptions options;
+        options.line_feed_keeps_column = sequence % 2 == 0;
+        std::vector<int> heights(
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(1, run.max_groups)(rng)));
+        heights[0] = 20;
+        int largest = 1;
+        int population = 1;
+        for (int generation = 0; generation < 60; ++generation) {
+            const int kind = percent(rng);
+            if (kind < 35) {
+                // Every individual one group older: the bars move right.
+                std::rotate(heights.rbegin(), heights.rbegin() + 1, heights.rend());
+                heights[0] = std::uniform_int_distribution<int>(0, 20)(rng);
+            } else if (kind < 50) {
+                // A new largest group: every bar rescaled, most of them lower.
+                const int fullest = std::uniform_int_distribution<int>(10, 20)(rng);
+                for (int& h : heights) {
+                    h = h * fullest / 20;
+                }
+            }
+            for (int& h : heights) {
+                if (percent(rng) < 40) {
+                    h = std::clamp(h + step(rng), 0, 20);
+                }
+            }
+            // Figures from one digit to seven: the heading's width changes.
+            largest = std::max(1, largest * std::uniform_int_distribution<int>(3, 30)(rng) / 10);
+            population =
+                std::max(1, population * std::uniform_int_distribution<int>(3, 30)(rng) / 10);
+            largest %= 10000000;
+            population %= 10000000;
+            draw_frame(model, figures(generation, largest, population), heights);
+            if (percent(rng) < 5) {
+                model.move_cursor(65, 11);
+                model.write(std::string(sim::texts::kOverpopulationNotice) + "\r\n");
+            }
+            options.cursor =
+                percent(rng) < 80 ? CursorAfter::kAnywhere : CursorAfter::kOnModelCursor;
+            emulator.feed_render(renderer.render(model, run.terminal, options), options);
+            ASSERT_EQ(
+                difference(model, emulator, false, options.cursor == CursorAfter::kOnModelCursor),
+                "")
+                << "sequence " << sequence << ", generation " << generation
+                << screens(model, emulator);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, BarChartFrames,
+    ::testing::Values(FrameRun{"AsLargeAsTheModel", {80, 25}, {80, 25}, 24},
+                      FrameRun{"GroupsBeyondTheEdge", {80, 25}, {80, 25}, 30},
+                      FrameRun{"WiderThanTheModel", {80, 25}, {100, 30}, 24},
+                      FrameRun{"NarrowerThanTheModel", {80, 25}, {50, 25}, 24}),
+    [](const ::testing::TestParamInfo<FrameRun>& info) { return std::string(info.param.name); });
+
 TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
     ScreenModel model(80, 25);
     Emulator emulator(80, 25);
     Renderer renderer(TerminalEncoding::utf8());
-    const int heights[8] = {20, 17, 12, 9, 5, 3, 1, 0};
+    const std::vector<int> heights = {20, 17, 12, 9, 5, 3, 1, 0};
     draw_frame(model, "140, Max:1203, N:5710", heights);
     const std::string first = renderer.render(model, whole(model));
     emulator.feed(first);
@@ -374,6 +502,139 @@ TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
     RecordProperty("first_frame_bytes", static_cast<int>(first.size()));
     RecordProperty("three_digit_frame_bytes", static_cast<int>(next.size()));
     std::printf("first frame %zu bytes, three new digits %zu bytes\n", first.size(), next.size());
+}
+
+// While the run draws, the cursor is hidden: it is not brought back to the
+// model's cursor after every frame, so a frame whose only change is the
+// generation's last digit costs the digit and a backspace.
+TEST(RendererCost, HiddenCursorStaysWhereTheDrawingEnded) {
+    ScreenModel model(80, 25);
+    Emulator emulator(80, 25);
+    Renderer renderer(TerminalEncoding::utf8());
+    RenderOptions hidden;
+    hidden.cursor = CursorAfter::kAnywhere;
+    hidden.line_feed_keeps_column = true;
+    const std::vector<int> heights = {20, 17, 12, 9, 5, 3, 1, 0};
+    for (int generation = 140; generation < 150; ++generation) {
+        draw_frame(model, figures(generation, 1203, 5710), heights);
+        const std::string out = renderer.render(model, whole(model), hidden);
+        emulator.feed_render(out, hidden);
+        ASSERT_EQ(difference(model, emulator, false, false), "") << generation;
+        if (generation >= 142) {
+            EXPECT_EQ(out, "\b" + std::to_string(generation % 10)) << generation;
+        }
+    }
+    // Shown again, the cursor goes where the model has it.
+    const std::string placed = renderer.render(model, whole(model));
+    emulator.feed(placed);
+    EXPECT_EQ(difference(model, emulator), "");
+    EXPECT_FALSE(placed.empty());
+}
+
+// One frame after another as a run changes them, each within a number of
+// bytes that only the shorter ways reach: erasing a row's tail, moving down a
+// bar with LF and backspaces, shifting a row's cells sideways.
+struct FrameChange {
+    const char* name;
+    std::string before_figures;
+    std::vector<int> before;
+    std::string after_figures;
+    std::vector<int> after;
+    std::size_t most_bytes;
+};
+
+void PrintTo(const FrameChange& change, std::ostream* os) {
+    *os << change.name;
+}
+
+class FrameChanges : public ::testing::TestWithParam<FrameChange> {};
+
+TEST_P(FrameChanges, CostNoMoreThanTheShorterWays) {
+    const FrameChange& change = GetParam();
+    ScreenModel model(80, 25);
+    Emulator emulator(80, 25);
+    Renderer renderer(TerminalEncoding::utf8());
+    RenderOptions options;
+    options.cursor = CursorAfter::kAnywhere;
+    options.line_feed_keeps_column = true;
+    draw_frame(model, change.before_figures, change.before);
+    emulator.feed_render(renderer.render(model, whole(model), options), options);
+    draw_frame(model, change.after_figures, change.after);
+    const std::string out = renderer.render(model, whole(model), options);
+    emulator.feed_render(out, options);
+    ASSERT_EQ(difference(model, emulator, false, false), "") << screens(model, emulator);
+    EXPECT_LE(out.size(), change.most_bytes) << testing::PrintToString(out);
+}
+
+const std::string kFigures = figures(140, 1203, 5710);
+const std::vector<int> kHeights = {20, 17, 12, 9, 5, 3, 1, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameChanges,
+    ::testing::Values(
+        // EL where a row's tail becomes blank, LF down to the next row.
+        FrameChange{"RightmostBarShrinks",
+                    kFigures,
+                    {20, 17, 12, 9, 5, 3, 1, 16},
+                    kFigures,
+                    {20, 17, 12, 9, 5, 3, 1, 2},
+                    64},
+        // Two blanks a row, then LF and two backspaces.
+        FrameChange{
+            "MiddleBarShrinks", kFigures, kHeights, kFigures, {20, 2, 12, 9, 5, 3, 1, 0}, 80},
+        FrameChange{"NewLargestGroupLowersEveryBar",
+                    kFigures,
+                    kHeights,
+                    kFigures,
+                    {10, 20, 6, 5, 3, 2, 1, 0},
+                    104},
+        // Every bar one group to the right: ICH where the rows move.
+        FrameChange{"ChartAgesOneGroup",
+                    kFigures,
+                    kHeights,
+                    figures(141, 1250, 6012),
+                    {6, 20, 17, 12, 9, 5, 3, 1},
+                    160},
+        FrameChange{"HeadingOneLonger", figures(99, 1203, 5710), kHeights, figures(100, 1203, 5710),
+                    kHeights, 12},
+        FrameChange{"HeadingOneShorter", figures(100, 1203, 5710), kHeights,
+                    figures(100, 1203, 571), kHeights, 6}),
+    [](const ::testing::TestParamInfo<FrameChange>& info) { return std::string(info.param.name); });
+
+// The flush policy: a hidden cursor stays where the frame ended; once it is
+// to show, or the terminal's own line mode is to echo at it, it stands on
+// the model's cursor.
+TEST(ScreenUpdate, CursorStandsOnTheModelsWhenItShowsOrTheTerminalEchoes) {
+    const console::WindowSize size{80, 25};
+    console::ScreenUpdate update(size, TerminalEncoding::utf8(), true);
+    Emulator emulator(80, 25);
+    emulator.feed("\x1b[?25l");  // as the terminal back end starts
+    RenderOptions straight;
+    straight.line_feed_keeps_column = true;
+    ScreenModel& model = update.model();
+    const auto frame = [&](const char* text) {
+        model.move_cursor(10, 5);
+        model.write(text);
+        model.move_cursor(1, 1);
+    };
+
+    frame("abc");
+    emulator.feed_render(update.bytes(size, false, false), straight);
+    frame("abd");
+    emulator.feed_render(update.bytes(size, false, false), straight);
+    EXPECT_FALSE(emulator.cursor_visible());
+    EXPECT_EQ(emulator.cursor(), std::make_pair(13, 5));
+    EXPECT_EQ(difference(model, emulator, false, false), "");
+
+    emulator.feed_render(update.bytes(size, true, false), straight);
+    EXPECT_TRUE(emulator.cursor_visible());
+    EXPECT_EQ(difference(model, emulator), "");
+
+    // In line mode an LF is taken to become CR LF, as the terminal's output
+    // settings make it there.
+    frame("xyz");
+    emulator.feed_render(update.bytes(size, false, true), RenderOptions{});
+    EXPECT_EQ(difference(model, emulator), "");
 }
 
 TEST(RendererCost, ScrollingSendsLineFeedsNotTheWholeScreen) {

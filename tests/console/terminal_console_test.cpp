@@ -506,12 +506,18 @@ TEST_P(EndingSignal, GivesTheTerminalBackThenTakesItsCourse) {
         }
         console->write("running");
         console->sleep_ms(0);
-        raise(c.signal);
+        if (raise(c.signal) != 0) {
+            _exit(4);  // this machine cannot raise it at all
+        }
         console.reset();
         _exit(3);  // reached only when the signal was ignored
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 4) {
+        // An emulator keeps the highest real-time signals for itself.
+        GTEST_SKIP() << "signal " << c.signal << " cannot be raised on this machine";
+    }
     if (c.ignored_at_start) {
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 3);

@@ -33,6 +33,24 @@ std::unique_ptr<TerminalConsole> open_on(UserPty& pty, std::string& error) {
     return open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error);
 }
 
+// A console opened on a pty whose output is read, ready to have its calls
+// fail; the failures end with the test.
+class OpenConsole {
+  public:
+    OpenConsole() {
+        pty.start_reading();
+        std::string error;
+        console = open_on(pty, error);
+        if (console == nullptr) {
+            throw std::runtime_error("the console did not open: " + error);
+        }
+    }
+
+    UserPty pty;
+    std::unique_ptr<TerminalConsole> console;
+    const failing_calls::Scope failures;
+};
+
 TEST(TerminalFailure, RawModeThatCannotBeSetLeavesTheTerminalAsItWas) {
     UserPty pty;
     pty.start_reading();
@@ -64,16 +82,11 @@ TEST(TerminalFailure, AModeThatCannotBeSetIsNotTakenForSet) {
 }
 
 TEST(TerminalFailure, ALineModeThatCannotBeSetEndsTheCookedReadWithAnError) {
-    UserPty pty;
-    pty.start_reading();
-    std::string error;
-    auto console = open_on(pty, error);
-    ASSERT_NE(console, nullptr) << error;
-    const failing_calls::Scope failures;
-    failing_calls::fail(Call::kTcsetattr, pty.slave(), EIO);
+    OpenConsole open;
+    failing_calls::fail(Call::kTcsetattr, open.pty.slave(), EIO);
     std::string line;
-    EXPECT_THROW(console->read_cooked(line), std::runtime_error);
-    EXPECT_EQ(pty.settings().c_lflag & ICANON, 0u) << "raw mode stays";
+    EXPECT_THROW(open.console->read_cooked(line), std::runtime_error);
+    EXPECT_EQ(open.pty.settings().c_lflag & ICANON, 0u) << "raw mode stays";
 }
 
 // A poll that keeps failing: the wait ends with an error at once instead of
@@ -93,19 +106,14 @@ class FailingPoll : public ::testing::TestWithParam<PollCase> {};
 
 TEST_P(FailingPoll, EndsTheWaitOrRecovers) {
     const PollCase& c = GetParam();
-    UserPty pty;
-    pty.start_reading();
-    std::string error;
-    auto console = open_on(pty, error);
-    ASSERT_NE(console, nullptr) << error;
-    const failing_calls::Scope failures;
-    pty.type_and_settle("k");
-    failing_calls::fail(Call::kPoll, pty.slave(), c.error, c.times);
-    auto reading = std::async(std::launch::async, [&] { return console->read_key(); });
+    OpenConsole open;
+    open.pty.type_and_settle("k");
+    failing_calls::fail(Call::kPoll, open.pty.slave(), c.error, c.times);
+    auto reading = std::async(std::launch::async, [&] { return open.console->read_key(); });
     if (reading.wait_for(3s) != std::future_status::ready) {
         failing_calls::clear();
         ADD_FAILURE() << "the wait kept trying";
-        pty.type("k");
+        open.pty.type("k");
     }
     if (c.recovers) {
         EXPECT_EQ(reading.get(), 'k');
@@ -124,15 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingPoll,
                          });
 
 TEST(TerminalFailure, APollThatKeepsFailingEndsASleepAndAKeyTest) {
-    UserPty pty;
-    pty.start_reading();
-    std::string error;
-    auto console = open_on(pty, error);
-    ASSERT_NE(console, nullptr) << error;
-    const failing_calls::Scope failures;
-    failing_calls::fail(Call::kPoll, pty.slave(), EINVAL, kEveryTime);
-    EXPECT_THROW(console->sleep_ms(50), std::runtime_error);
-    EXPECT_THROW(console->key_waiting(), std::runtime_error);
+    OpenConsole open;
+    failing_calls::fail(Call::kPoll, open.pty.slave(), EINVAL, kEveryTime);
+    EXPECT_THROW(open.console->sleep_ms(50), std::runtime_error);
+    EXPECT_THROW(open.console->key_waiting(), std::runtime_error);
 }
 
 // A write that fails: the frame it carried is sent again, whole, at the next
@@ -152,22 +155,18 @@ class FailingWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(FailingWrite, IsRepairedByTheNextFlushAtTheLatest) {
     const WriteCase& c = GetParam();
-    UserPty pty;
-    pty.start_reading();
-    std::string error;
-    auto console = open_on(pty, error);
-    ASSERT_NE(console, nullptr) << error;
-    console->write("before");
-    console->sleep_ms(0);
-    ASSERT_TRUE(pty.wait_for_row(1, "before"));
-    const failing_calls::Scope failures;
-    console->clear_screen();
-    console->write("frame");
-    failing_calls::fail(Call::kWrite, pty.slave(), c.error);
+    OpenConsole open;
+    TerminalConsole& console = *open.console;
+    console.write("before");
+    console.sleep_ms(0);
+    ASSERT_TRUE(open.pty.wait_for_row(1, "before"));
+    console.clear_screen();
+    console.write("frame");
+    failing_calls::fail(Call::kWrite, open.pty.slave(), c.error);
     for (int i = 0; i < c.flushes_until_shown; ++i) {
-        console->sleep_ms(0);
+        console.sleep_ms(0);
     }
-    EXPECT_TRUE(pty.wait_for_row(1, "frame")) << pty.row(1);
+    EXPECT_TRUE(open.pty.wait_for_row(1, "frame")) << open.pty.row(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FailingWrite,

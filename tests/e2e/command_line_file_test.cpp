@@ -28,23 +28,9 @@ std::unique_ptr<PtySession> start_with_argument(const std::string& program,
 }
 
 Screen annotated_echo(const std::string& name) {
-    ScreenWriter w = parameter_screen_start(name);
-    w.line_break();
-    w.write(text(kPopulationPrompt) + "120");
-    w.line_break();
-    w.line_break();
-    w.write(text(kGroupsPrompt) + "6");
-    w.line_break();
-    w.line_break();
-    w.write(text(kDeathRatesPrompt));
-    w.line_break();
-    w.write("  0.1000  0.0500  0.0500  0.1000  0.3000");
-    w.line_break();
-    w.line_break();
-    w.write(text(kBirthRatesPrompt));
-    w.line_break();
-    w.write("  0.0000  0.4000  0.5000  0.3000  0.1000");
-    return w.rows();
+    return echoed_parameters(name, "120", "6", "  0.1000  0.0500  0.0500  0.1000  0.3000",
+                             "  0.0000  0.4000  0.5000  0.3000  0.1000")
+        .rows();
 }
 
 TEST(CommandLineFile, StandsAtThePromptAndTheRunGoesOnAsTyped) {

@@ -13,22 +13,9 @@ using namespace sim::texts;
 // rounds away from zero.
 TEST(FrameBuild, EchoesDeathRatesWithFiveDecimals) {
     auto s = start_with_file(kPopsimFrame, "frame120.txt");
-    ScreenWriter w = parameter_screen_start("frame120.txt");
-    w.line_break();
-    w.write(text(kPopulationPrompt) + "120");
-    w.line_break();
-    w.line_break();
-    w.write(text(kGroupsPrompt) + "6");
-    w.line_break();
-    w.line_break();
-    w.write(text(kDeathRatesPrompt));
-    w.line_break();
-    w.write(" 0.05000 0.12500 0.03125 0.00015 0.50000");
-    w.line_break();
-    w.line_break();
-    w.write(text(kBirthRatesPrompt));
-    w.line_break();
-    w.write("  0.0500  0.2500  0.0313  0.0002  0.0000");
+    const ScreenWriter w =
+        echoed_parameters("frame120.txt", "120", "6", " 0.05000 0.12500 0.03125 0.00015 0.50000",
+                          "  0.0500  0.2500  0.0313  0.0002  0.0000");
     ASSERT_TRUE(shows(*s, w.rows()));
     EXPECT_TRUE(s->stands_still(milliseconds(200)));
 }

@@ -191,4 +191,28 @@ inline ScreenWriter parameter_screen_start(const std::string& typed_name) {
     return w;
 }
 
+// The parameter screen once a file of up to ten rates a kind has been echoed
+// whole: the population and the groups as stored, then each row of rates.
+inline ScreenWriter echoed_parameters(const std::string& typed_name, const std::string& population,
+                                      const std::string& groups, const std::string& death_rates,
+                                      const std::string& birth_rates) {
+    ScreenWriter w = parameter_screen_start(typed_name);
+    w.line_break();
+    w.write(text(sim::texts::kPopulationPrompt) + population);
+    w.line_break();
+    w.line_break();
+    w.write(text(sim::texts::kGroupsPrompt) + groups);
+    w.line_break();
+    w.line_break();
+    w.write(text(sim::texts::kDeathRatesPrompt));
+    w.line_break();
+    w.write(death_rates);
+    w.line_break();
+    w.line_break();
+    w.write(text(sim::texts::kBirthRatesPrompt));
+    w.line_break();
+    w.write(birth_rates);
+    return w;
+}
+
 }  // namespace e2e

@@ -14,23 +14,10 @@ using sim::texts::kReasonUserStop;
 // The echo of annotated.txt: 120 individuals in 6 groups, words after the
 // values, a blank line, a rate written as 5E-2 and a line with two rates.
 Screen annotated_echo() {
-    ScreenWriter w = parameter_screen_start("annotated.txt");
-    w.line_break();
-    w.write(text(sim::texts::kPopulationPrompt) + "120");
-    w.line_break();
-    w.line_break();
-    w.write(text(sim::texts::kGroupsPrompt) + "6");
-    w.line_break();
-    w.line_break();
-    w.write(text(sim::texts::kDeathRatesPrompt));
-    w.line_break();
-    w.write("  0.1000  0.0500  0.0500  0.1000  0.3000");
-    w.line_break();
-    w.line_break();
-    w.write(text(sim::texts::kBirthRatesPrompt));
-    w.line_break();
-    w.write("  0.0000  0.4000  0.5000  0.3000  0.1000");
-    return w.rows();
+    return echoed_parameters("annotated.txt", "120", "6",
+                             "  0.1000  0.0500  0.0500  0.1000  0.3000",
+                             "  0.0000  0.4000  0.5000  0.3000  0.1000")
+        .rows();
 }
 
 // Rows 1 and 22 of the first frame of 120 individuals in 6 groups, by hand.

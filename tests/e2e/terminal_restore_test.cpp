@@ -30,18 +30,33 @@ TEST(TerminalRestore, AfterAnOrdinaryEnd) {
     expect_terminal_given_back(*s);
 }
 
+// A parameter file whose first value is malformed.
+LaunchOptions with_malformed_file() {
+    LaunchOptions options;
+    options.files.emplace_back("bad.txt", "12x\n");
+    return options;
+}
+
+// Named at the prompt, the malformed file ends the program with error 106 and
+// the terminal given back.
+testing::AssertionResult ends_with_error_106(PtySession& s) {
+    if (auto shown = shows_text(s, utf8(sim::texts::kFileNamePrompt)); !shown) {
+        return shown;
+    }
+    s.type("bad.txt\r");
+    const auto status = s.wait_exit();
+    if (!status || status->code != 106) {
+        return testing::AssertionFailure() << "did not end with status 106:\n" << s.dump();
+    }
+    expect_terminal_given_back(s);
+    return testing::AssertionSuccess();
+}
+
 // With standard output on the terminal too, the report is written once the
 // terminal is back on its main screen, so it stays there to be read.
 TEST(TerminalRestore, AfterARuntimeErrorTheReportStaysOnTheMainScreen) {
-    LaunchOptions options;
-    options.files.emplace_back("bad.txt", "12x\n");
-    PtySession s(kPopsim, options);
-    ASSERT_TRUE(shows_text(s, utf8(sim::texts::kFileNamePrompt)));
-    s.type("bad.txt\r");
-    auto status = s.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 106);
-    expect_terminal_given_back(s);
+    PtySession s(kPopsim, with_malformed_file());
+    ASSERT_TRUE(ends_with_error_106(s));
     EXPECT_EQ(s.row(1).rfind("Runtime error 106 at $", 0), 0u) << s.dump();
     EXPECT_EQ(s.row(2).rfind("  $", 0), 0u) << s.dump();
 }
@@ -49,16 +64,10 @@ TEST(TerminalRestore, AfterARuntimeErrorTheReportStaysOnTheMainScreen) {
 // A report that cannot be written (standard output on a full device) is
 // said to be lost on standard error; the exit status still names the error.
 TEST(TerminalRestore, AReportThatCannotBeWrittenIsSaidToBeLost) {
-    LaunchOptions options;
+    LaunchOptions options = with_malformed_file();
     options.stdout_device = "/dev/full";
-    options.files.emplace_back("bad.txt", "12x\n");
     PtySession s(kPopsim, options);
-    ASSERT_TRUE(shows_text(s, utf8(sim::texts::kFileNamePrompt)));
-    s.type("bad.txt\r");
-    auto status = s.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 106);
-    expect_terminal_given_back(s);
+    ASSERT_TRUE(ends_with_error_106(s));
     EXPECT_TRUE(shows_text(s, "the runtime-error report could not be written"));
 }
 
