@@ -171,12 +171,15 @@ void PtySession::press_esc() {
     // it) may not have read it yet. So the terminal's input is first seen
     // empty, then the pause is well past the time after which a lone Esc
     // counts as a key of its own.
-    const auto deadline = Clock::now() + milliseconds(3000);
+    wait_typed_read(Clock::now() + milliseconds(3000));
+    pump(milliseconds(300));
+}
+
+void PtySession::wait_typed_read(Clock::time_point deadline) {
     int unread = 1;
     while (::ioctl(slave_, FIONREAD, &unread) == 0 && unread > 0 && Clock::now() < deadline) {
         pump(milliseconds(2));
     }
-    pump(milliseconds(300));
 }
 
 bool PtySession::read_once(int timeout_ms) {
@@ -229,6 +232,10 @@ bool PtySession::wait_for(const std::function<bool()>& predicate, milliseconds t
 }
 
 bool PtySession::stands_still(milliseconds duration) {
+    // Keys still in the terminal's input are keys the program has not seen:
+    // a pause can only be seen once they are read (a slow reader in front of
+    // the program takes a long paste in several pieces).
+    wait_typed_read(Clock::now() + duration);
     while (read_once(0)) {
     }
     // What shows, not what arrives: the end of a write the screen already

@@ -106,6 +106,9 @@ class PtySession {
 
   private:
     bool read_once(int timeout_ms);
+    // Reads what the child writes until it has read everything typed, or
+    // until `deadline`.
+    void wait_typed_read(std::chrono::steady_clock::time_point deadline);
     void reap();
 
     std::string directory_;
