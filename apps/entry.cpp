@@ -11,9 +11,10 @@
 #include <string>
 
 #include "apps/preset_file_name.h"
+#include "apps/process_io.h"
 #include "console/console.h"
 #include "console/encoding.h"
-#include "console/terminal_console.h"
+#include "console/system_console.h"
 #include "sim/run_control.h"
 #include "sim/runtime_error.h"
 
@@ -22,7 +23,7 @@ namespace apps {
 namespace {
 
 bool write_stdout(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return write_text(stdout, text);
 }
 
 // The runtime-error report on standard output. When it cannot be written
@@ -47,12 +48,12 @@ int run_entry(const sim::Edition& edition, const std::optional<std::string>& fil
     // The terminal's character set comes from the locale.
     std::setlocale(LC_CTYPE, "");
 
-    std::unique_ptr<console::TerminalConsole> terminal;
+    std::unique_ptr<console::Console> terminal;
     try {
         // Opening the console may fail too (no terminal, no memory): then it
         // ends with a message, never an abort.
         std::string error;
-        terminal = console::TerminalConsole::open(error);
+        terminal = console::open_system_console(error);
         if (!terminal) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;

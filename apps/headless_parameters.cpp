@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include "apps/process_io.h"
 #include "console/encoding.h"
 #include "sim/parameter_input.h"
 #include "sim/parameter_source.h"
@@ -15,7 +16,7 @@ namespace apps {
 namespace {
 
 void write_stderr(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    write_text(stderr, text);
 }
 
 }  // namespace

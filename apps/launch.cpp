@@ -7,6 +7,7 @@
 
 #include "apps/entry.h"
 #include "apps/preset_file_name.h"
+#include "apps/process_io.h"
 #include "console/encoding.h"
 
 namespace apps {
@@ -31,7 +32,8 @@ int write_stdout(const std::string& text) {
 }  // namespace
 
 int launch(const Program& program, int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    use_binary_standard_streams();
+    const std::vector<std::string> arguments = program_arguments(argc, argv);
     const bool batch_runs = program.batch != nullptr && program.analyse != nullptr;
     const ParsedCommandLine parsed = parse_command_line(arguments, batch_runs);
     if (!parsed.command_line) {

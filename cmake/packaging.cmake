@@ -1,6 +1,8 @@
 # Packages of the installed programs and man pages, made by cpack from the
-# build tree (cpack -G TGZ, cpack -G DEB). Each platform lists its own
-# generators; a platform without a list gets the portable archive alone.
+# build tree (cpack -G TGZ, cpack -G DEB; on Windows cpack -G ZIP, with the
+# two programs, the README and an example parameter file). Each platform
+# lists its own generators; a platform without a list gets the portable
+# archive alone.
 set(CPACK_PACKAGE_NAME popsim)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "age-structured population simulator with a live text bar chart")
@@ -22,9 +24,19 @@ set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
 if(NOT DEFINED CPACK_GENERATOR)
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         set(CPACK_GENERATOR TGZ DEB)
+    elseif(WIN32)
+        set(CPACK_GENERATOR ZIP)
     else()
         set(CPACK_GENERATOR TGZ)
     endif()
+endif()
+
+# A Windows user unpacks the ZIP and double-clicks a program: the README and
+# a parameter file to try stand beside them. (No man pages there.)
+if(WIN32)
+    set(CPACK_SYSTEM_NAME win64)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/tests/e2e/fixtures/annotated.txt
+        DESTINATION .)
 endif()
 
 # Debian package: installed under /usr, its library dependencies found by

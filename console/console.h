@@ -16,6 +16,13 @@
 //
 // The POSIX terminal (terminal, terminal_signals) sits under both ends; the
 // units named above know no operating system.
+//
+// In the Windows console (windows_console) the keys come as the console's
+// key events (windows_keys), turned into PC codes by key_event, and the
+// screen model is written to the program's own screen buffer as the runs of
+// cells that changed (windows_display, cell_runs); typed values are read
+// through the console's own line editing. windows_session holds the console
+// and gives it back. system_console.h opens whichever the system has.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,8 @@
 #include "console/encoding.h"
 
-#include <iconv.h>
-#include <langinfo.h>
+#include <utility>
 
-#include <cerrno>
-#include <cstring>
-#include <memory>
+#include "console/charset.h"
 
 namespace console {
 
@@ -43,39 +40,6 @@ bool means_utf8(std::string_view charset) {
     return false;
 }
 
-struct IconvCloser {
-    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
-};
-using IconvHandle = std::unique_ptr<void, IconvCloser>;
-
-IconvHandle open_iconv(const std::string& to, const std::string& from) {
-    iconv_t cd = iconv_open(to.c_str(), from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return nullptr;
-    }
-    return IconvHandle(cd);
-}
-
-// One character (as UTF-8) in the terminal's charset; '?' when it has none.
-std::string convert_one(void* cd, const std::string& utf8) {
-    iconv(static_cast<iconv_t>(cd), nullptr, nullptr, nullptr, nullptr);
-    std::string in = utf8;
-    char out[16];
-    char* in_ptr = in.data();
-    std::size_t in_left = in.size();
-    char* out_ptr = out;
-    std::size_t out_left = sizeof out;
-    if (iconv(static_cast<iconv_t>(cd), &in_ptr, &in_left, &out_ptr, &out_left) ==
-            static_cast<std::size_t>(-1) ||
-        in_left != 0) {
-        return "?";
-    }
-    // A stateful charset may need a closing shift sequence.
-    iconv(static_cast<iconv_t>(cd), nullptr, nullptr, &out_ptr, &out_left);
-    std::string result(out, static_cast<std::size_t>(out_ptr - out));
-    return result.empty() ? "?" : result;
-}
-
 }  // namespace
 
 TerminalEncoding TerminalEncoding::utf8() {
@@ -83,8 +47,7 @@ TerminalEncoding TerminalEncoding::utf8() {
 }
 
 TerminalEncoding TerminalEncoding::from_locale() {
-    const char* codeset = nl_langinfo(CODESET);
-    return for_charset(codeset != nullptr ? codeset : "");
+    return for_charset(charset::of_locale());
 }
 
 TerminalEncoding TerminalEncoding::for_charset(std::string_view charset) {
@@ -92,26 +55,25 @@ TerminalEncoding TerminalEncoding::for_charset(std::string_view charset) {
         return utf8();
     }
     std::string name(charset);
-    // A charset iconv does not know cannot be spoken; UTF-8 is the best guess.
-    if (open_iconv(name, "UTF-8") == nullptr || open_iconv("UTF-32LE", name) == nullptr) {
+    // A charset that cannot be converted cannot be spoken; UTF-8 is the best guess.
+    if (!charset::known(name)) {
         return utf8();
     }
     return TerminalEncoding(std::move(name));
 }
 
 TerminalEncoding::TerminalEncoding(std::string charset) : charset_(std::move(charset)) {
-    IconvHandle cd;
-    if (!charset_.empty()) {
-        cd = open_iconv(charset_, "UTF-8");
-    }
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<std::uint8_t>(byte);
         if (!drawable(b)) {
             encoded_[byte].assign(1, '?');
-        } else if (b < 0x80 || cd == nullptr) {
+        } else if (b < 0x80 || charset_.empty()) {
             encoded_[byte] = to_utf8(cp852_to_unicode(b));
         } else {
-            encoded_[byte] = convert_one(cd.get(), to_utf8(cp852_to_unicode(b)));
+            encoded_[byte] = charset::from_utf8(charset_, to_utf8(cp852_to_unicode(b)));
+            if (encoded_[byte].empty()) {
+                encoded_[byte].assign(1, '?');
+            }
         }
     }
     // The bars must stay bars where the character set has no shade glyph.
@@ -136,31 +98,7 @@ std::size_t TerminalEncoding::decode_one(std::string_view input, char32_t& ch) c
     if (is_utf8()) {
         return decode_utf8(input, ch);
     }
-    // No multi-byte charset needs more than a few bytes for one character.
-    const IconvHandle cd = open_iconv("UTF-32LE", charset_);
-    if (cd == nullptr) {
-        ch = static_cast<unsigned char>(input[0]);
-        return 1;
-    }
-    std::string in(input.substr(0, 8));
-    char* in_ptr = in.data();
-    std::size_t in_left = in.size();
-    unsigned char out[4];
-    char* out_ptr = reinterpret_cast<char*>(out);
-    std::size_t out_left = sizeof out;  // room for exactly one character
-    errno = 0;
-    iconv(static_cast<iconv_t>(cd.get()), &in_ptr, &in_left, &out_ptr, &out_left);
-    const int error = errno;
-    if (out_left == 0) {
-        ch = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
-             static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
-        return in.size() - in_left;
-    }
-    if (error == EINVAL) {
-        return 0;  // the start of a character whose rest has not arrived yet
-    }
-    ch = kReplacementCharacter;
-    return 1;
+    return charset::decode_one(charset_, input, ch);
 }
 
 }  // namespace console

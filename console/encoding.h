@@ -1,6 +1,5 @@
 // The character set the terminal speaks, between it and code page 852. The
-// charsets other than UTF-8 go through the C library's iconv, the one part of
-// this unit that is POSIX.
+// charsets other than UTF-8 are converted by the system (console/charset.h).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +12,9 @@
 namespace console {
 
 // The character set the terminal speaks: UTF-8, or the locale's character set
-// through iconv. A plain C/POSIX locale is taken as UTF-8, since it cannot
-// show the program's texts at all.
+// (iconv's, on POSIX). A plain C/POSIX locale is taken as UTF-8, since it
+// cannot show the program's texts at all. On Windows it is always UTF-8: the
+// console itself is written in UTF-16, and names are kept in UTF-8.
 class TerminalEncoding {
   public:
     static TerminalEncoding utf8();
@@ -25,7 +25,7 @@ class TerminalEncoding {
     static TerminalEncoding for_charset(std::string_view charset);
 
     bool is_utf8() const { return charset_.empty(); }
-    // The iconv name of the terminal's charset; empty for UTF-8.
+    // The system's name of the terminal's charset; empty for UTF-8.
     const std::string& charset() const { return charset_; }
 
     // The terminal bytes that show a code page 852 byte ('?' when the

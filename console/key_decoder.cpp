@@ -1,15 +1,16 @@
 #include "console/key_decoder.h"
 
-#include <array>
 #include <optional>
 #include <vector>
+
+#include "console/pc_keys.h"
 
 // Terminals announce the keys that have no character with escape sequences
 // in a few families: ESC [ ... final (CSI) and ESC O final (SS3) with the
 // modifiers as a parameter 1 + (Shift 1 | Alt 2 | Ctrl 4 | Meta 8), the VT220
 // numbers ESC [ n ~, and the rxvt and Linux console variants. Every family
-// is reduced here to a key and its modifiers, and one table gives the PC's
-// extended code for each.
+// is reduced here to a key and its modifiers, and the PC's table
+// (console/pc_keys.h) gives the extended code for each.
 
 namespace console {
 
@@ -17,69 +18,8 @@ namespace {
 
 constexpr char kEscByte = '\x1b';
 
-enum Key : std::uint8_t {
-    kUp,
-    kDown,
-    kRight,
-    kLeft,
-    kCenter,  // keypad 5 with Num Lock off
-    kHome,
-    kEnd,
-    kPageUp,
-    kPageDown,
-    kInsert,
-    kDelete,
-    kF1,
-    kF2,
-    kF3,
-    kF4,
-    kF5,
-    kF6,
-    kF7,
-    kF8,
-    kF9,
-    kF10,
-    kF11,
-    kF12,
-    kBackTab,  // Shift+Tab
-    kKeyCount
-};
-
-// The PC's extended codes of a key alone and with Shift, Ctrl or Alt; 0
-// where the PC has none.
-struct Codes {
-    std::uint8_t plain;
-    std::uint8_t shift;
-    std::uint8_t ctrl;
-    std::uint8_t alt;
-};
-
-constexpr std::array<Codes, kKeyCount> kCodes = {{
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {77, 77, 116, 157},    // Right
-    {75, 75, 115, 155},    // Left
-    {76, 0, 143, 0},       // Center
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
-    {15, 15, 0, 0},        // Shift+Tab
-}};
+using Key = PcKey;
+using enum PcKey;
 
 // Modifier bits as the terminals number them (the parameter minus one).
 constexpr int kShift = 1;
@@ -132,27 +72,10 @@ constexpr Key kRxvtArrows[] = {kUp, kDown, kRight, kLeft};
 // The keypad in application mode: ESC O j .. ESC O y.
 constexpr std::string_view kKeypadCharacters = "*+,-./0123456789";
 
-// Alt+key sends ESC and the key's character. The PC codes follow the key,
-// not the character, so a shifted character has the code of its key.
-constexpr std::array<std::uint8_t, 128> make_alt_codes() {
-    std::array<std::uint8_t, 128> codes{};
-    const auto row = [&codes](std::string_view keys, std::string_view shifted, int first) {
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            codes[static_cast<std::uint8_t>(keys[i])] = static_cast<std::uint8_t>(first + i);
-            codes[static_cast<std::uint8_t>(shifted[i])] = static_cast<std::uint8_t>(first + i);
-        }
-    };
-    row("qwertyuiop[]", "QWERTYUIOP{}", 16);
-    row("asdfghjkl;'`", "ASDFGHJKL:\"~", 30);
-    row("\\zxcvbnm,./", "|ZXCVBNM<>?", 43);
-    row("1234567890-=", "!@#$%^&*()_+", 120);
-    codes['\r'] = 28;   // Alt+Enter
-    codes['\t'] = 165;  // Alt+Tab
-    codes[0x7F] = 14;   // Alt+Backspace
-    codes['\b'] = 14;
-    return codes;
+// Alt+key sends ESC and the key's character, whose PC code follows the key.
+std::uint8_t alt_code(std::uint8_t ch) {
+    return pc_alt_code(static_cast<char>(ch));
 }
-constexpr std::array<std::uint8_t, 128> kAltCodes = make_alt_codes();
 
 // Sequences longer than this without a final byte are taken as garbage.
 constexpr std::size_t kLongestSequence = 32;
@@ -176,19 +99,18 @@ DecodedKey incomplete() {
     return DecodedKey{0, -1, 0};
 }
 
-// The PC gives Alt precedence over Ctrl, and Ctrl over Shift.
 std::uint8_t code_of(Key key, int modifiers) {
-    const Codes& codes = kCodes[key];
+    int held = 0;
     if ((modifiers & (kAlt | kMeta)) != 0) {
-        return codes.alt;
+        held |= kAltHeld;
     }
     if ((modifiers & kCtrl) != 0) {
-        return codes.ctrl;
+        held |= kCtrlHeld;
     }
     if ((modifiers & kShift) != 0) {
-        return codes.shift;
+        held |= kShiftHeld;
     }
-    return codes.plain;
+    return pc_extended_code(key, held);
 }
 
 // The modifier bits of a parameter 1 + bits; 0 or absent means none.
@@ -270,7 +192,7 @@ DecodedKey number_sequence(std::size_t consumed, char final, const std::vector<i
 DecodedKey decode_csi(std::string_view input, bool final, int modifiers) {
     if (input.size() == 2) {
         // Alt+[ when nothing follows.
-        return final ? extended(2, kAltCodes['[']) : incomplete();
+        return final ? extended(2, alt_code('[')) : incomplete();
     }
     if (input[2] == '[') {
         // Linux console: ESC [ [ A .. ESC [ [ E are F1..F5.
@@ -279,7 +201,8 @@ DecodedKey decode_csi(std::string_view input, bool final, int modifiers) {
         }
         const char c = input[3];
         if (c >= 'A' && c <= 'E') {
-            return extended(4, code_of(static_cast<Key>(kF1 + (c - 'A')), modifiers));
+            return extended(
+                4, code_of(static_cast<Key>(static_cast<int>(kF1) + (c - 'A')), modifiers));
         }
         return ignored(c >= 0x20 && c < 0x7F ? 4 : 3);
     }
@@ -327,7 +250,7 @@ DecodedKey decode_csi(std::string_view input, bool final, int modifiers) {
 DecodedKey decode_ss3(std::string_view input, bool final, int modifiers) {
     if (input.size() == 2) {
         // Alt+O when nothing follows.
-        return final ? extended(2, kAltCodes['O']) : incomplete();
+        return final ? extended(2, alt_code('O')) : incomplete();
     }
     std::size_t end = 2;
     while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';')) {
@@ -394,8 +317,8 @@ DecodedKey decode_escape(std::string_view input, bool final) {
         }
         return key;
     }
-    if (next < kAltCodes.size() && kAltCodes[next] != 0) {
-        return extended(2, kAltCodes[next]);
+    if (const std::uint8_t code = alt_code(next); code != 0) {
+        return extended(2, code);
     }
     // ESC ESC, or ESC before a key the PC has no Alt code for: the Esc key,
     // and the next byte starts the next key.

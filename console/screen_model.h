@@ -70,6 +70,10 @@ class ScreenModel {
     // columns), and other control characters show as ^X (DEL as ^?).
     void echo(std::string_view cp852);
 
+    // Puts one cell as a console that drew by itself shows it (its own echo
+    // of a line it read), so that the model agrees with the console again.
+    void overwrite(int column, int row, Cell cell) { at(column, row) = cell; }
+
     // Number of times the rows have scrolled up since construction; lets the
     // renderer scroll the terminal instead of repainting every row.
     std::uint64_t scroll_count() const { return scroll_count_; }

@@ -10,6 +10,7 @@
 
 #include "console/cooked_reader.h"
 #include "console/line_editor.h"
+#include "console/system_console.h"
 #include "console/terminal.h"
 #include "console/terminal_display.h"
 #include "console/terminal_keys.h"
@@ -42,6 +43,10 @@ std::unique_ptr<TerminalConsole> open_terminal_console_on(int fd, bool owns_fd,
     }
     return std::unique_ptr<TerminalConsole>(new TerminalConsole(
         std::make_unique<TerminalConsole::Parts>(std::move(terminal), std::move(encoding))));
+}
+
+std::unique_ptr<Console> open_system_console(std::string& error) {
+    return TerminalConsole::open(error);
 }
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {

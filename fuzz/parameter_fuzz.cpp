@@ -2,8 +2,10 @@
 // and once as lines typed at the keyboard. Every input must end in a valid
 // starting population or in a runtime error with a known number; anything
 // else (a broken invariant, a stray exception, a crash) aborts.
+#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstddef>
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -168,6 +172,51 @@ NOT_TRACED bool same_state(const sim::Population& a, const sim::Population& b) {
            a.sample_factor == b.sample_factor && a.too_large == b.too_large;
 }
 
+// The bytes as a file the reader opens by name: one in memory where the
+// system has such files, since the fuzzer makes thousands a second; one in
+// the temporary directory elsewhere (the corpus replay on Windows).
+class ParameterFile {
+  public:
+    explicit ParameterFile(const std::string& bytes) {
+#if defined(__linux__)
+        fd_ = memfd_create("parameters", MFD_CLOEXEC);
+        check(fd_ >= 0, "memfd_create");
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+            check(n > 0, "write to memfd");
+            written += static_cast<std::size_t>(n);
+        }
+        name_ = "/proc/self/fd/" + std::to_string(fd_);
+#else
+        name_ = (std::filesystem::temp_directory_path() / "popsim-fuzz-parameters.txt").string();
+        std::ofstream out(name_, std::ios::binary);
+        out << bytes;
+        check(static_cast<bool>(out), "write the parameter file");
+#endif
+    }
+    ~ParameterFile() {
+#if defined(__linux__)
+        ::close(fd_);
+#else
+        std::error_code ignored;
+        std::filesystem::remove(name_, ignored);
+#endif
+    }
+    ParameterFile(const ParameterFile&) = delete;
+    ParameterFile& operator=(const ParameterFile&) = delete;
+
+    const std::string& name() const {
+        return name_;
+    }
+
+  private:
+    std::string name_;
+#if defined(__linux__)
+    int fd_ = -1;
+#endif
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -175,23 +224,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // As a file, named by its path.
     Outcome file_outcome;
-    const int fd = memfd_create("parameters", MFD_CLOEXEC);
-    check(fd >= 0, "memfd_create");
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, bytes.data() + written, size - written);
-        check(n > 0, "write to memfd");
-        written += static_cast<std::size_t>(n);
-    }
     {
+        const ParameterFile file(bytes);
         sim::Edition edition;
         edition.death_rate_decimals = size % 2 == 0 ? 4 : 5;
         sim::use_edition(edition);
         FuzzConsole screen;
-        screen.name = "/proc/self/fd/" + std::to_string(fd);
+        screen.name = file.name();
         file_outcome = read_once(screen);
     }
-    ::close(fd);
     from_file = sim::pop;
 
     // As typed lines: the terminal hands over one line per read. The same

@@ -3,8 +3,8 @@
 # benchmark libraries, the terminal emulator library the end-to-end tests draw
 # into, the pinned formatter, clang with libFuzzer, and for the builds for
 # other machines their cross compilers, qemu to run the 64-bit Arm programs,
-# and the terminal emulator library of each of those machines (the console's
-# own tests link it there too).
+# the terminal emulator library of each of those Linux machines (the
+# console's own tests link it there too), and wine to run the Windows ones.
 set -euo pipefail
 
 # The other machines' libraries come from the distribution's multiarch
@@ -16,6 +16,7 @@ packages=(
     clang-14 libfuzzer-14-dev
     g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
     libvterm-dev:arm64 libvterm-dev:i386
+    g++-mingw-w64-x86-64-posix wine wine64
     dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
 )
 

@@ -44,11 +44,14 @@ class ParameterSource {
     bool ended_ = false;
 };
 
-// A file opened by name. open() returns null when it cannot be opened for
-// reading for whatever reason (missing, no permission, a directory). A file
-// that is no regular file (a pipe, a device) may keep the program waiting,
-// in the open and in every read: the screen is shown before each such wait
-// and repainted when a stop and a resume cut it short.
+// A file opened by name, in binary mode. open() returns null when it cannot
+// be opened for reading for whatever reason (missing, no permission, a
+// directory). A file that is no regular file (a pipe, a device) may keep the
+// program waiting, in the open and in every read: the screen is shown before
+// each such wait and repainted when a stop and a resume cut it short. Where
+// the system opens the keyboard itself by a name (Windows, whose device CON
+// opens by any spelling of its name), it is read as the keyboard source
+// reads it, a typed line at a time.
 class FileSource : public ParameterSource {
   public:
     static std::unique_ptr<FileSource> open(const std::string& name);
@@ -60,11 +63,17 @@ class FileSource : public ParameterSource {
 
   protected:
     void fill(std::string& chunk) override;
+    bool interactive() const override { return reading_ == Reading::kKeyboard; }
 
   private:
-    FileSource(int fd, bool may_wait) : fd_(fd), may_wait_(may_wait) {}
+    enum class Reading {
+        kAtHand,    // a regular file: its bytes are there
+        kMayWait,   // a pipe or a device, which may keep the program waiting
+        kKeyboard,  // the console's keyboard: typed lines
+    };
+    FileSource(int fd, Reading reading) : fd_(fd), reading_(reading) {}
     int fd_;
-    bool may_wait_;
+    Reading reading_;
 };
 
 // The keyboard: lines typed through the terminal's own line editing and echo,

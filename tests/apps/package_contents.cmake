@@ -1,9 +1,12 @@
-# Makes the packages of the build tree BUILD into OUT with cpack and lists
-# them: the archive holds the programs and man pages under its top folder,
-# the Debian package holds them under /usr with the man pages compressed,
-# and names itself popsim at the project's VERSION.
+# Makes the packages of the build tree BUILD into OUT with cpack, for each of
+# GENERATORS (|-separated), and lists them. The archive (TGZ or ZIP, named
+# ARCHIVE) holds exactly ARCHIVE_FILES (|-separated) under its top folder of
+# the same name; a Debian package holds the programs and man pages under
+# /usr with the man pages compressed, and names itself popsim at VERSION.
+string(REPLACE "|" ";" generators "${GENERATORS}")
+string(REPLACE "|" ";" archive_files "${ARCHIVE_FILES}")
 file(REMOVE_RECURSE "${OUT}")
-foreach(generator TGZ DEB)
+foreach(generator ${generators})
     execute_process(COMMAND cpack --config "${BUILD}/CPackConfig.cmake" -G ${generator} -B "${OUT}"
         OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
@@ -11,34 +14,38 @@ foreach(generator TGZ DEB)
     endif()
 endforeach()
 
-set(top "popsim-${VERSION}-Linux")
-execute_process(COMMAND tar tzf "${OUT}/${top}.tar.gz" OUTPUT_VARIABLE listing
+string(REGEX REPLACE "\\.(tar\\.gz|zip)$" "" top "${ARCHIVE}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${OUT}/${ARCHIVE}" OUTPUT_VARIABLE listing
     RESULT_VARIABLE status)
 string(REGEX MATCHALL "[^\n]*[^/\n]\n" files "${listing}")
 list(TRANSFORM files STRIP)
 list(SORT files)
-set(expected ${top}/bin/popsim ${top}/bin/popsim-frame ${top}/share/man/man1/popsim-frame.1
-    ${top}/share/man/man1/popsim.1)
-if(NOT status EQUAL 0 OR NOT files STREQUAL expected)
-    message(FATAL_ERROR "archive holds: ${files}\nexpected: ${expected}")
+list(TRANSFORM archive_files PREPEND "${top}/")
+list(SORT archive_files)
+if(NOT status EQUAL 0 OR NOT files STREQUAL archive_files)
+    message(FATAL_ERROR "${ARCHIVE} holds: ${files}\nexpected: ${archive_files}")
 endif()
 
-file(GLOB debs "${OUT}/*.deb")
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one .deb, found: ${debs}")
-endif()
-execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
-string(REGEX MATCHALL "\\./[^\n]*[^/\n]\n" files "${listing}")
-list(TRANSFORM files STRIP)
-list(SORT files)
-set(expected ./usr/bin/popsim ./usr/bin/popsim-frame ./usr/share/man/man1/popsim-frame.1.gz
-    ./usr/share/man/man1/popsim.1.gz)
-if(NOT status EQUAL 0 OR NOT files STREQUAL expected)
-    message(FATAL_ERROR "Debian package holds: ${files}\nexpected: ${expected}")
-endif()
-execute_process(COMMAND dpkg-deb --field ${debs} Package Version OUTPUT_VARIABLE fields)
-if(NOT fields STREQUAL "Package: popsim\nVersion: ${VERSION}\n")
-    message(FATAL_ERROR "Debian package fields: ${fields}")
+list(FIND generators DEB deb_at)
+if(NOT deb_at EQUAL -1)
+    file(GLOB debs "${OUT}/*.deb")
+    list(LENGTH debs count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "expected one .deb, found: ${debs}")
+    endif()
+    execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE listing
+        RESULT_VARIABLE status)
+    string(REGEX MATCHALL "\\./[^\n]*[^/\n]\n" files "${listing}")
+    list(TRANSFORM files STRIP)
+    list(SORT files)
+    set(expected ./usr/bin/popsim ./usr/bin/popsim-frame ./usr/share/man/man1/popsim-frame.1.gz
+        ./usr/share/man/man1/popsim.1.gz)
+    if(NOT status EQUAL 0 OR NOT files STREQUAL expected)
+        message(FATAL_ERROR "Debian package holds: ${files}\nexpected: ${expected}")
+    endif()
+    execute_process(COMMAND dpkg-deb --field ${debs} Package Version OUTPUT_VARIABLE fields)
+    if(NOT fields STREQUAL "Package: popsim\nVersion: ${VERSION}\n")
+        message(FATAL_ERROR "Debian package fields: ${fields}")
+    endif()
 endif()
 file(REMOVE_RECURSE "${OUT}")

@@ -59,11 +59,11 @@ TEST(CommandLineFile, AMissingFileReadsTheKeyboard) {
     auto s = start_with_argument(kPopsim, "missing.txt", "annotated.txt");
     ASSERT_TRUE(shows_text(*s, text(kFileNamePrompt) + "missing.txt"));
     ASSERT_TRUE(shows_text(*s, text(kPopulationPrompt)));
-    ASSERT_TRUE(s->wait_for_canonical(true));
+    ASSERT_TRUE(reads_a_line(*s));
     s->type("0\r1\r");
     // Nobody to run: the key test passes at once and the last frame waits.
     ASSERT_TRUE(shows_text(*s, text(kFrameHeadingStart) + "0,"));
-    ASSERT_TRUE(s->stands_still(milliseconds(200)));
+    ASSERT_TRUE(comes_to_rest(*s));
     s->type("k");
     ASSERT_TRUE(shows(*s, end_screen(kReasonExtinction)));
     s->type("k");

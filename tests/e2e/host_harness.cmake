@@ -6,6 +6,13 @@
 include(ExternalProject)
 
 string(JOIN " " popsim_launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+# Test programs of the target that need a terminal of their own.
+set(popsim_console_tests "")
+set(popsim_console_tests_target "")
+if(TARGET console_windows_tests)
+    set(popsim_console_tests $<TARGET_FILE:console_windows_tests>)
+    set(popsim_console_tests_target console_windows_tests)
+endif()
 set(popsim_harness_build ${CMAKE_CURRENT_BINARY_DIR}/e2e-host)
 if(CMAKE_GENERATOR MATCHES "Makefiles")
     # A make of its own in the same job slots as this build's.
@@ -23,11 +30,13 @@ ExternalProject_Add(popsim_e2e_host_harness
         -DPOPSIM_E2E_POPSIM=$<TARGET_FILE:popsim>
         -DPOPSIM_E2E_POPSIM_FRAME=$<TARGET_FILE:popsim-frame>
         -DPOPSIM_E2E_LAUNCHER=${popsim_launcher}
+        -DPOPSIM_E2E_TARGET_SYSTEM=${CMAKE_SYSTEM_NAME}
+        -DPOPSIM_E2E_CONSOLE_TESTS=${popsim_console_tests}
     BUILD_COMMAND ${popsim_build_harness}
     INSTALL_COMMAND ""
     # Its sources are this project's: its own build decides what changed.
     BUILD_ALWAYS ON
-    DEPENDS popsim popsim-frame)
+    DEPENDS popsim popsim-frame ${popsim_console_tests_target})
 
 # ctest reads the harness's tests from its build, once that is built.
 set(popsim_harness_tests ${popsim_harness_build}/tests/e2e/CTestTestfile.cmake)

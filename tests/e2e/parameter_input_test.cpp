@@ -102,7 +102,9 @@ TEST(ParameterEcho, FileNameIsEditedBeforeEnter) {
     PtySession s(kPopsim, options);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     s.type("nincs.txt");
+    ASSERT_TRUE(shows_text(s, text(kFileNamePrompt) + "nincs.txt"));
     s.press_esc();
+    ASSERT_TRUE(s.wait_for([&] { return s.row(3) == text(kFileNamePrompt); })) << s.dump();
     s.type("one_groupX");
     s.type("\x7f");
     s.type(".txt");
@@ -128,7 +130,7 @@ TEST_P(KeyboardInput, TypedValuesAreEchoedOnlyByTheTerminal) {
     ScreenWriter w = parameter_screen_start(name);
     auto type_value = [&](const std::string& value) {
         // Typed once the program reads a line through the terminal.
-        ASSERT_TRUE(s.wait_for_canonical(true)) << "no line read for " << value;
+        ASSERT_TRUE(reads_a_line(s)) << "no line read for " << value;
         s.type(value + "\r");
         w.write(value);
         w.line_break();
@@ -190,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Names, KeyboardInput, testing::Values("CON", "", "nincs
 // edits a line typed at them: here an empty file name, then a population
 // whose first attempt is taken back with a word erase (Ctrl-W).
 TEST(TypedAhead, IsEditedAsTheTerminalEditsALine) {
+    if (windows_programs()) {
+        GTEST_SKIP() << "the terminal's special characters edit no line of a Windows console";
+    }
     PtySession s(kPopsim);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     ASSERT_TRUE(s.wait_for_canonical(false));
@@ -285,17 +290,20 @@ INSTANTIATE_TEST_SUITE_P(
 namespace e2e {
 namespace {
 
-// Ctrl-D at the start of a line ends the keyboard source: the population
+// Ctrl-D at the start of a line ends the keyboard source (in a Windows
+// console Ctrl-Z and Enter, whose byte 26 ends the input): the population
 // reads as 0 and so does the number of groups, which is refused.
 TEST(KeyboardEndOfInput, ReadsZerosAndRefusesNoGroups) {
     LaunchOptions options;
     options.stdout_to_file = true;
+    // Under wine the terminal's own Ctrl-Z would stop the emulator.
+    options.suspend_character = !windows_programs();
     PtySession s(kPopsim, options);
     ASSERT_TRUE(shows_text(s, text(sim::texts::kFileNamePrompt)));
     s.type("\r");
     ASSERT_TRUE(shows_text(s, text(sim::texts::kPopulationPrompt)));
-    ASSERT_TRUE(s.wait_for_canonical(true));
-    s.type("\x04");
+    ASSERT_TRUE(reads_a_line(s));
+    s.type(windows_programs() ? "\x1a\r" : "\x04");
     auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.dump();
     EXPECT_TRUE(status->exited);
@@ -316,6 +324,9 @@ namespace {
 class PipeSource : public testing::Test {
   protected:
     void SetUp() override {
+        if (windows_programs()) {
+            GTEST_SKIP() << "a named pipe of this system and its job control are not Windows'";
+        }
         session = std::make_unique<PtySession>(kPopsimFrame);
         path = session->directory() + "/pipe";
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);

@@ -52,6 +52,15 @@ std::vector<std::string> launcher_words() {
     return out;
 }
 
+bool windows_programs() {
+    const char* named = std::getenv("POPSIM_TARGET_SYSTEM");
+    return std::string_view(named != nullptr ? named : POPSIM_TARGET_SYSTEM) == "Windows";
+}
+
+bool reads_a_line(PtySession& s) {
+    return windows_programs() || s.wait_for_canonical(true);
+}
+
 PtySession::PtySession(const std::string& program, LaunchOptions options) {
     char pattern[] = "/tmp/popsim-e2e-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
@@ -70,6 +79,12 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
         throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
     }
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    if (!options.suspend_character) {
+        termios settings{};
+        ::tcgetattr(slave_, &settings);
+        settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+        ::tcsetattr(slave_, TCSANOW, &settings);
+    }
     ::tcgetattr(slave_, &before_);
 
     std::vector<std::string> command = launcher_words();
@@ -77,8 +92,10 @@ PtySession::PtySession(const std::string& program, LaunchOptions options) {
     command.insert(command.end(), options.arguments.begin(), options.arguments.end());
 
     std::vector<std::string> env = {"LANG=C.UTF-8", "TERM=xterm-256color"};
-    // The sanitizer builds read their settings from the environment.
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    // The sanitizer builds read their settings from the environment, and so
+    // does wine (its prefix, its messages, the user's home).
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "WINEPREFIX",
+                             "WINEDEBUG", "WINEDLLOVERRIDES", "WINESERVER", "HOME"}) {
         if (const char* value = std::getenv(keep)) {
             env.push_back(std::string(keep) + "=" + value);
         }
@@ -149,9 +166,20 @@ void PtySession::type(std::string_view bytes) {
 
 void PtySession::press_esc() {
     type("\x1b");
-    // Well past the time after which a lone Esc counts as a key of its own,
-    // with room for a busy machine.
+    // An Esc read together with the next key is Alt with that key: on a busy
+    // machine the reader (the program, or the emulator's console in front of
+    // it) may not have read it yet. So the terminal's input is first seen
+    // empty, then the pause is well past the time after which a lone Esc
+    // counts as a key of its own.
+    wait_typed_read(Clock::now() + milliseconds(3000));
     pump(milliseconds(300));
+}
+
+void PtySession::wait_typed_read(Clock::time_point deadline) {
+    int unread = 1;
+    while (::ioctl(slave_, FIONREAD, &unread) == 0 && unread > 0 && Clock::now() < deadline) {
+        pump(milliseconds(2));
+    }
 }
 
 bool PtySession::read_once(int timeout_ms) {
@@ -204,6 +232,10 @@ bool PtySession::wait_for(const std::function<bool()>& predicate, milliseconds t
 }
 
 bool PtySession::stands_still(milliseconds duration) {
+    // Keys still in the terminal's input are keys the program has not seen:
+    // a pause can only be seen once they are read (a slow reader in front of
+    // the program takes a long paste in several pieces).
+    wait_typed_read(Clock::now() + duration);
     while (read_once(0)) {
     }
     // What shows, not what arrives: the end of a write the screen already

@@ -36,6 +36,9 @@ struct LaunchOptions {
     // shows its output stays 80x25.
     unsigned short reported_columns = kColumns;
     unsigned short reported_rows = kRows;
+    // The terminal's suspend character (Ctrl-Z) stays on; off, the key reaches
+    // the program as any other (a Windows console's end of input).
+    bool suspend_character = true;
 };
 
 struct ExitStatus {
@@ -53,7 +56,8 @@ class PtySession {
 
     // Bytes as a user types them.
     void type(std::string_view bytes);
-    // Esc alone, followed by a pause long enough for it to count as a lone key.
+    // Esc alone: once it has been read from the terminal, a pause long enough
+    // for it to count as a lone key.
     void press_esc();
 
     // Reads what the child writes until `predicate` holds or `timeout` passes.
@@ -102,6 +106,9 @@ class PtySession {
 
   private:
     bool read_once(int timeout_ms);
+    // Reads what the child writes until it has read everything typed, or
+    // until `deadline`.
+    void wait_typed_read(std::chrono::steady_clock::time_point deadline);
     void reap();
 
     std::string directory_;
@@ -117,6 +124,20 @@ class PtySession {
 // The words that start a program under test before its own path: none for a
 // program of this machine, an emulator for one built for another.
 std::vector<std::string> launcher_words();
+
+// Whether the programs under test are Windows programs (run under wine): they
+// draw into a console of their own, which the emulator's console shows on
+// the terminal and feeds with its keys, so nothing of the terminal's own
+// settings, signals or line mode is theirs. POPSIM_TARGET_SYSTEM in the
+// environment takes the place of the build's choice.
+bool windows_programs();
+
+// Waits until the program reads a line through its console's own line
+// editing, after which typed keys make that line. On a POSIX terminal its
+// line mode shows it; a Windows console edits the line behind a terminal in
+// raw mode, and keys typed before its read wait in its input, so there is
+// nothing to wait for.
+bool reads_a_line(PtySession& s);
 
 using testing_support::describe;
 using testing_support::same_termios;

@@ -20,7 +20,7 @@ TEST(TerminalRestore, AfterAnOrdinaryEnd) {
     auto s = start_run(kPopsim, "zero.txt", "x");
     ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kFrameHeadingStart)));
     // A key before the run's one key test would pause it instead.
-    ASSERT_TRUE(s->stands_still(milliseconds(200)));
+    ASSERT_TRUE(comes_to_rest(*s));
     s->type("k");
     ASSERT_TRUE(shows_text(*s, utf8(sim::texts::kReasonExtinction)));
     s->type("k");
@@ -84,6 +84,9 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
 class TerminalRestoreOnSignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(TerminalRestoreOnSignal, EndsAndGivesTheTerminalBack) {
+    if (windows_programs()) {
+        GTEST_SKIP() << "a Windows program knows no signals: Ctrl+C is a console event";
+    }
     std::unique_ptr<PtySession> s;
     if (GetParam().while_reading_a_line) {
         s = std::make_unique<PtySession>(kPopsim);

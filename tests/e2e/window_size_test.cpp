@@ -10,6 +10,18 @@ namespace {
 
 using namespace sim::texts;
 
+// Wine's console keeps the size the terminal had at start, and cannot make
+// one of 65535 x 65535 cells (a Windows console is never that large), so a
+// Windows program never sees these windows.
+class WindowSize : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (windows_programs()) {
+            GTEST_SKIP() << "wine's console does not follow the terminal's window";
+        }
+    }
+};
+
 // The top left `columns` x `rows` of a screen, as a window of that size
 // shows it.
 Screen corner(const Screen& screen, int columns, int rows) {
@@ -55,7 +67,7 @@ testing::AssertionResult resized_shows(PtySession& s, int columns, int rows,
 
 // stty rows 65535 cols 65535: the program runs as on any window, drawing its
 // screens in the corner they need.
-TEST(WindowSize, AHugeWindowRunsAsAnyOther) {
+TEST_F(WindowSize, AHugeWindowRunsAsAnyOther) {
     LaunchOptions options;
     options.reported_columns = 65535;
     options.reported_rows = 65535;
@@ -67,7 +79,7 @@ TEST(WindowSize, AHugeWindowRunsAsAnyOther) {
 
 // Nothing is drawn past the new edge, so the heading keeps what fits of it,
 // and growing back repaints the frame whole.
-TEST(WindowSize, ShrunkDuringTheRunShowsWhatFitsAndGrownBackTheWholeFrame) {
+TEST_F(WindowSize, ShrunkDuringTheRunShowsWhatFitsAndGrownBackTheWholeFrame) {
     ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);
     auto s = start_run(kPopsimFrame, "frame120.txt", "xp");  // paused on generation 0
     ASSERT_TRUE(shows(*s, ref.frame(0)));
@@ -79,7 +91,7 @@ TEST(WindowSize, ShrunkDuringTheRunShowsWhatFitsAndGrownBackTheWholeFrame) {
 // At the file-name line the console edits the line itself and repaints at
 // once; during a line the terminal reads by itself, the screen is repainted
 // as soon as the line is in.
-TEST(WindowSize, ChangedDuringKeyboardInput) {
+TEST_F(WindowSize, ChangedDuringKeyboardInput) {
     PtySession s(kPopsim);
     ASSERT_TRUE(shows_text(s, text(kFileNamePrompt)));
     ScreenWriter w = parameter_screen_start("");

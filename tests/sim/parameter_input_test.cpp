@@ -1,11 +1,12 @@
 #include "sim/parameter_input.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,19 @@ std::string str(std::string_view text) {
 class ParameterInput : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/popsim-params-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        namespace fs = std::filesystem;
+        // A short name: the echoed path must fit the 80 columns of its row.
+        std::random_device random;
+        char name[16];
+        std::snprintf(name, sizeof name, "popsim-%06x", random() & 0xFFFFFFu);
+        const fs::path dir = fs::temp_directory_path() / name;
+        ASSERT_TRUE(fs::create_directory(dir));
+        dir_ = dir.generic_string();
         sim::reset_population();
     }
     void TearDown() override {
-        for (const std::string& file : files_) {
-            std::remove(file.c_str());
-        }
-        rmdir(dir_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
 
     // A parameter file in the test's directory; returns its path.
@@ -255,12 +259,14 @@ TEST_F(ParameterInput, KeyboardPathsReadCookedLinesWithoutEchoOrKeyWait) {
 }
 
 TEST_F(ParameterInput, NameDecidesTheEchoAndCaseCounts) {
+#ifdef _WIN32
+    GTEST_SKIP() << "CON and con name the keyboard device here: the end-to-end tests read it";
+#endif
     // CON is the keyboard even where a file of that name exists; a file named
     // con is a file like any other, and is echoed.
     const std::string contents = "9\n2\n0.5\n0.5\n";
-    char* previous = getcwd(nullptr, 0);
-    ASSERT_NE(previous, nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
     file(contents, "CON");
     file(contents, "con");
     screen.lines = {"CON"};
@@ -281,11 +287,13 @@ TEST_F(ParameterInput, NameDecidesTheEchoAndCaseCounts) {
         EXPECT_EQ(sim::pop.population, 9);
         EXPECT_EQ(lower.trimmed_row(5), str(texts::kPopulationPrompt) + "9");
     }
-    EXPECT_EQ(chdir(previous), 0);
-    std::free(previous);
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(ParameterInput, FailedFileReadIs100) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file here opens for reading and then fails to read";
+#endif
     // This file opens for reading, but reading from its start fails.
     screen.lines = {"/proc/self/mem"};
     EXPECT_EQ(read(), 100);

@@ -337,10 +337,41 @@ TEST(Conversions, MatchTheHardwareBitForBit) {
 
 // ---- decimal texts ------------------------------------------------------------------
 
+#if defined(__MINGW32__)
+// The digits of a decimal text from its first non-zero one to its exponent.
+int significant_digits(const std::string& text) {
+    int digits = 0;
+    for (const char c : text) {
+        if (c == 'e' || c == 'E') {
+            break;
+        }
+        if ((c >= '1' && c <= '9') || (c == '0' && digits > 0)) {
+            ++digits;
+        }
+    }
+    return digits;
+}
+#endif
+
+// MinGW-w64's strtold misreads a text of more than 19 significant digits
+// whose value lies in the topmost unit of a binade (all 64 bits of the
+// correctly rounded significand set): it gives a value 2^63 times too small,
+// or rounds up to the power of two above. Such texts are left out where that
+// library is the reference; every other platform checks them.
+bool reference_misreads(const std::string& text, Extended correct) {
+#if defined(__MINGW32__)
+    return significant_digits(text) > 19 && correct.significand() == UINT64_MAX;
+#else
+    (void)text;
+    (void)correct;
+    return false;
+#endif
+}
+
 ::testing::AssertionResult reads_as_hardware(const std::string& text) {
     const Hardware expected = std::strtold(text.c_str(), nullptr);
     const Extended got = sim::extended_from_decimal(text);
-    if (!same(got, expected)) {
+    if (!same(got, expected) && !reference_misreads(text, got)) {
         return ::testing::AssertionFailure() << '"' << text << "\": got " << show(got)
                                              << ", hardware " << show(from_hardware(expected));
     }
@@ -352,6 +383,9 @@ TEST(Conversions, MatchTheHardwareBitForBit) {
 ::testing::AssertionResult stores_as_hardware(const std::string& text) {
     if (auto read = reads_as_hardware(text); !read) {
         return read;
+    }
+    if (reference_misreads(text, sim::extended_from_decimal(text))) {
+        return ::testing::AssertionSuccess();  // no reference to store
     }
     const Hardware expected = std::strtold(text.c_str(), nullptr);
     const std::optional<double> stored = sim::stored_decimal(text);

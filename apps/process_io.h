@@ -1,0 +1,27 @@
+// How the process meets its system: its command-line arguments and its
+// standard streams.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace apps {
+
+// The arguments after the program's name, in the encoding the program keeps
+// names in: the locale's on POSIX, UTF-8 on Windows (taken from the
+// system's UTF-16 command line, so that any file name arrives as typed).
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// Makes the standard streams carry bytes as they are: on Windows, no CR
+// before every LF written and no end of input at byte 26, so that the
+// output is the same on every system and reports keep their CR LF.
+void use_binary_standard_streams();
+
+// Writes text in that same encoding to `stream`. Where the stream is the
+// Windows console, it is written as the characters they are, whatever the
+// console's code page. False when it could not be written.
+bool write_text(std::FILE* stream, std::string_view text);
+
+}  // namespace apps

@@ -1,0 +1,48 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include "apps/process_io.h"
+#include "console/utf16.h"
+
+namespace apps {
+
+std::vector<std::string> program_arguments(int, char**) {
+    // The C library's own arguments are in the ANSI code page, which may
+    // lack characters of a file name.
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; words != nullptr && i < count; ++i) {
+        const std::wstring_view word(words[i]);
+        arguments.push_back(console::utf8_of_utf16(std::u16string(word.begin(), word.end())));
+    }
+    LocalFree(words);
+    return arguments;
+}
+
+void use_binary_standard_streams() {
+    for (std::FILE* stream : {stdin, stdout, stderr}) {
+        _setmode(_fileno(stream), _O_BINARY);
+    }
+}
+
+bool write_text(std::FILE* stream, std::string_view text) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    }
+    std::fflush(stream);
+    const std::u16string utf16 = console::utf16_of_utf8(text);
+    const std::wstring wide(utf16.begin(), utf16.end());
+    DWORD written = 0;
+    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) !=
+               0 &&
+           written == wide.size();
+}
+
+}  // namespace apps
