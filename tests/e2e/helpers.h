@@ -182,6 +182,18 @@ inline testing::AssertionResult reaches_generation(PtySession& s, int generation
 
 // The rows of the parameter screen above the prompts: its heading and the
 // file name as the line input echoed it.
+// Thirty individuals in three groups, as the keyboard tests type them:
+// nobody reproduces and nobody outlives group 3, so the run dies out by
+// itself.
+inline Parameters thirty_dying_out() {
+    Parameters p;
+    p.population = 30;
+    p.groups = 3;
+    p.death = {0, 0.5, 0.5, 1};
+    p.birth = {0, 0, 0, 0};
+    return p;
+}
+
 inline ScreenWriter parameter_screen_start(const std::string& typed_name) {
     ScreenWriter w;
     w.heading(text(sim::texts::kParametersHeading));

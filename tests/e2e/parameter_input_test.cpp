@@ -161,12 +161,7 @@ TEST_P(KeyboardInput, TypedValuesAreEchoedOnlyByTheTerminal) {
     // Nobody reproduces and nobody outlives group 3: the run dies out by
     // itself, with no key typed after the last value.
     type_value("0");
-    Parameters p;
-    p.population = 30;
-    p.groups = 3;
-    p.death = {0, 0.5, 0.5, 1};
-    p.birth = {0, 0, 0, 0};
-    ReferenceRun ref(p, Build::kSimulator);
+    ReferenceRun ref(thirty_dying_out(), Build::kSimulator);
     ref.run_to_end();
     ASSERT_EQ(ref.population(), 0u);
     ASSERT_TRUE(shows(s, ref.frame(ref.generation())));

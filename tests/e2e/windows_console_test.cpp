@@ -64,12 +64,7 @@ TEST(WindowsConsole, KeysTypedAheadOfTheKeyboardsPromptsAreItsLines) {
     s.type(
         "\r31\x7f"
         "0\r3\r0.5\r0.5\r0\r0\r");
-    Parameters p;
-    p.population = 30;
-    p.groups = 3;
-    p.death = {0, 0.5, 0.5, 1};
-    p.birth = {0, 0, 0, 0};
-    ReferenceRun ref(p, Build::kSimulator);
+    ReferenceRun ref(thirty_dying_out(), Build::kSimulator);
     ref.run_to_end();
     ASSERT_TRUE(shows(s, ref.frame(ref.generation()), milliseconds(5000)));
     ASSERT_TRUE(comes_to_rest(s));  // the last frame waits for a key
