@@ -12,31 +12,15 @@
 #include "console/encoding.h"
 #include "console/renderer.h"
 #include "console/screen_model.h"
-#include "sim/texts.h"
+#include "tests/support/bar_chart_frame.h"
 
 namespace {
 
 constexpr console::WindowSize kWindow{80, 25};
 
-// As the simulator draws a frame: a cleared screen, the bright heading, the
-// numbered bars.
 void draw_frame(console::ScreenModel& model, int generation, const std::vector<int>& heights) {
-    model.clear_screen();
-    model.set_bright();
-    std::string heading(sim::texts::kFrameHeadingStart);
-    heading += std::to_string(generation) + ", Max:1203, N:5710";
-    heading += sim::texts::kFrameHeadingEnd;
-    model.write(std::string(heading.size() / 2 + 40 - heading.size(), ' ') + heading + "\r\n");
-    model.set_normal();
-    for (int a = 1; a <= static_cast<int>(heights.size()); ++a) {
-        model.move_cursor(static_cast<std::uint8_t>(3 * a + 4), 22);
-        model.write(std::string(a < 10 ? " " : "") + std::to_string(a) + sim::texts::kShade);
-        for (int j = 1; j <= heights[static_cast<std::size_t>(a - 1)]; ++j) {
-            model.move_cursor(static_cast<std::uint8_t>(3 * a + 4),
-                              static_cast<std::uint8_t>(22 - j));
-            model.write(sim::texts::kBarPiece);
-        }
-    }
+    testing_support::draw_bar_chart_frame(model, std::to_string(generation) + ", Max:1203, N:5710",
+                                          heights);
 }
 
 console::RenderOptions while_running() {

@@ -16,6 +16,7 @@
 #include "console/screen_model.h"
 #include "console/screen_update.h"
 #include "sim/texts.h"
+#include "tests/support/bar_chart_frame.h"
 #include "tests/support/terminal_emulator.h"
 
 namespace {
@@ -366,26 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Resized{"ShrinksAndGrowsBack", {{80, 25}, {60, 20}, {80, 25}, {30, 8}}}),
     [](const ::testing::TestParamInfo<Resized>& info) { return std::string(info.param.name); });
 
-// A frame as the simulator draws it: a cleared screen, a bright centred
-// heading, numbered bars of shade glyphs, group a in columns 3a + 4 to
-// 3a + 6. Groups beyond the window's edge write wherever the cursor stands.
 void draw_frame(ScreenModel& model, const std::string& figures, const std::vector<int>& heights) {
-    model.clear_screen();
-    model.set_bright();
-    std::string heading(sim::texts::kFrameHeadingStart);
-    heading += figures;
-    heading += sim::texts::kFrameHeadingEnd;
-    model.write(std::string(heading.size() / 2 + 40 - heading.size(), ' ') + heading + "\r\n");
-    model.set_normal();
-    for (int a = 1; a <= static_cast<int>(heights.size()); ++a) {
-        model.move_cursor(static_cast<std::uint8_t>(3 * a + 4), 22);
-        model.write(std::string(a < 10 ? " " : "") + std::to_string(a) + sim::texts::kShade);
-        for (int j = 1; j <= heights[static_cast<std::size_t>(a - 1)]; ++j) {
-            model.move_cursor(static_cast<std::uint8_t>(3 * a + 4),
-                              static_cast<std::uint8_t>(22 - j));
-            model.write(sim::texts::kBarPiece);
-        }
-    }
+    testing_support::draw_bar_chart_frame(model, figures, heights);
 }
 
 // The heading's figures: generation, largest group and population.
