@@ -31,6 +31,16 @@ namespace console {
 
 using InputClock = std::chrono::steady_clock;
 
+// Milliseconds left until `deadline`, rounded up so that a wait never ends
+// before it.
+inline int milliseconds_until(InputClock::time_point deadline) {
+    const auto left = deadline - InputClock::now();
+    if (left <= InputClock::duration::zero()) {
+        return 0;
+    }
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
 // How one byte arrived.
 struct Arrival {
     InputClock::time_point at;  // when the read that brought it returned

@@ -1,22 +1,6 @@
 #include "console/terminal_keys.h"
 
-#include <chrono>
-
 namespace console {
-
-namespace {
-
-// Milliseconds left until `deadline`, rounded up so that a wait never ends
-// before it.
-int milliseconds_until(InputClock::time_point deadline) {
-    const auto left = deadline - InputClock::now();
-    if (left <= InputClock::duration::zero()) {
-        return 0;
-    }
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
-
-}  // namespace
 
 TerminalKeys::TerminalKeys(Terminal& terminal, TerminalDisplay& display,
                            const TerminalEncoding& encoding)

@@ -36,16 +36,6 @@ INPUT_RECORD record_of(const KeyEvent& event) {
     return record;
 }
 
-// Milliseconds left until `deadline`, rounded up so that a wait never ends
-// before it.
-DWORD milliseconds_until(InputClock::time_point deadline) {
-    const auto left = deadline - InputClock::now();
-    if (left <= InputClock::duration::zero()) {
-        return 0;
-    }
-    return static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
-
 }  // namespace
 
 WindowsKeys::WindowsKeys(WindowsSession& session, WindowsDisplay& display)
@@ -146,12 +136,12 @@ bool WindowsKeys::pending() {
 }
 
 void WindowsKeys::take_in_until(InputClock::time_point deadline) {
-    for (DWORD left = milliseconds_until(deadline); left > 0; left = milliseconds_until(deadline)) {
+    for (int left = milliseconds_until(deadline); left > 0; left = milliseconds_until(deadline)) {
         if (gone_) {
-            Sleep(left);
+            Sleep(static_cast<DWORD>(left));
             return;
         }
-        read_events(left);
+        read_events(static_cast<DWORD>(left));
         bound();
     }
 }
