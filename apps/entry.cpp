@@ -1,7 +1,6 @@
 #include "apps/entry.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -22,10 +21,6 @@ namespace apps {
 
 namespace {
 
-bool write_stdout(const std::string& text) {
-    return write_text(stdout, text);
-}
-
 // The runtime-error report on standard output. When it cannot be written
 // there (a full disk, a closed output), standard error says so, and the exit
 // status still names the error.
@@ -36,7 +31,7 @@ void report(const sim::RuntimeError& failure) {
                   write_stdout("\r\n");
     }
     written = written && write_stdout(sim::format_report(failure));
-    if (std::fflush(stdout) != 0 || !written) {
+    if (!written) {
         std::fprintf(stderr, "the runtime-error report could not be written: %s\n",
                      std::strerror(errno));
     }
@@ -45,9 +40,6 @@ void report(const sim::RuntimeError& failure) {
 }  // namespace
 
 int run_entry(const sim::Edition& edition, const std::optional<std::string>& file_name) {
-    // The terminal's character set comes from the locale.
-    std::setlocale(LC_CTYPE, "");
-
     std::unique_ptr<console::Console> terminal;
     try {
         // Opening the console may fail too (no terminal, no memory): then it

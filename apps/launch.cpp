@@ -24,14 +24,13 @@ int refuse(std::string_view program, const std::string& message) {
     return kUsageError;
 }
 
-int write_stdout(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-}
-
 }  // namespace
 
 int launch(const Program& program, int argc, char** argv) {
+    // The terminal's character set, which typed and reported names and the
+    // Hungarian texts are in, comes from the locale: it is set once, here,
+    // before anything asks for it.
+    std::setlocale(LC_CTYPE, "");
     use_binary_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
     const bool batch_runs = program.batch != nullptr && program.analyse != nullptr;
@@ -42,9 +41,9 @@ int launch(const Program& program, int argc, char** argv) {
     const CommandLine& command_line = *parsed.command_line;
     switch (command_line.mode) {
         case Mode::kHelp:
-            return write_stdout(usage_text(program.name, batch_runs));
+            return write_stdout(usage_text(program.name, batch_runs)) ? 0 : 1;
         case Mode::kVersion:
-            return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n");
+            return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n") ? 0 : 1;
         case Mode::kBatch:
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
@@ -56,7 +55,6 @@ int launch(const Program& program, int argc, char** argv) {
         return run_entry(program.edition());
     }
     // The name must be one the prompt could have been given by typing.
-    std::setlocale(LC_CTYPE, "");
     if (!typed_echo(*command_line.file, console::TerminalEncoding::from_locale())) {
         return refuse(program.name, "the file name '" + *command_line.file +
                                         "' cannot be typed at the prompt (control characters, "

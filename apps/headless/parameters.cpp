@@ -1,6 +1,5 @@
 #include "apps/headless/parameters.h"
 
-#include <clocale>
 #include <cstdio>
 
 #include "apps/process_io.h"
@@ -23,10 +22,6 @@ void write_stderr(const std::string& text) {
 
 int HeadlessParameters::read(std::string_view program, const std::string& file,
                              const sim::Edition& edition) {
-    // The Hungarian explanation of a refused value is written in the
-    // terminal's character set, as on the live screen.
-    std::setlocale(LC_CTYPE, "");
-
     console::Console* active = &quiet_;
     // Opening a file shows the screen first, so the quiet one must be in place.
     console::set_active(quiet_);
@@ -49,6 +44,8 @@ int HeadlessParameters::read(std::string_view program, const std::string& file,
         sim::read_parameters();
     } catch (const sim::RuntimeError& failure) {
         if (!failure.message.empty()) {
+            // The Hungarian explanation of a refused value is written in the
+            // terminal's character set, as on the live screen.
             write_stderr(console::TerminalEncoding::from_locale().encode(failure.message));
             write_stderr("\r\n");
         }

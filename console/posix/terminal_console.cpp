@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstring>
 #include <utility>
 
@@ -50,7 +49,6 @@ std::unique_ptr<Console> open_system_console(std::string& error) {
 }
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
-    std::setlocale(LC_CTYPE, "");
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("/dev/tty: ") + std::strerror(errno);
