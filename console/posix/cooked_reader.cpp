@@ -19,7 +19,7 @@ bool read_cooked_line(Terminal& terminal, TerminalDisplay& display, TerminalKeys
         return true;
     }
 
-    if (keys.hung_up()) {
+    if (keys.input_gone()) {
         return false;  // the terminal is gone: no line will come
     }
     display.flush(true);
