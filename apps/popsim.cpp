@@ -1,7 +1,7 @@
 #include "apps/editions.h"
 #include "apps/headless/analysis_run.h"
 #include "apps/headless/batch_run.h"
-#include "apps/launch.h"
+#include "apps/program_main.h"
 
 int main(int argc, char** argv) {
     static constexpr apps::Program program{
@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
         .batch = &apps::run_batch,
         .analyse = &apps::run_analysis,
     };
-    return apps::launch(program, argc, argv);
+    return apps::program_main(program, argc, argv);
 }

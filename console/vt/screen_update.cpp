@@ -11,7 +11,7 @@ ScreenUpdate::ScreenUpdate(WindowSize size, TerminalEncoding encoding, bool stra
       renderer_(std::move(encoding)),
       straight_line_feeds_(straight_line_feeds) {}
 
-std::string ScreenUpdate::bytes(WindowSize terminal, bool show_cursor, bool line_mode) {
+std::string ScreenUpdate::catch_up(WindowSize terminal, bool show_cursor, bool line_mode) {
     RenderOptions options;
     // A hidden cursor stays where drawing left it, unless the terminal's own
     // line mode is to echo at it.

@@ -1,13 +1,13 @@
-#include "apps/launch.h"
+#include "apps/program_main.h"
 
 #include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "apps/entry.h"
-#include "apps/preset_file_name.h"
+#include "apps/live_run.h"
 #include "apps/process_io.h"
+#include "apps/prompt_answering_console.h"
 #include "console/text/encoding.h"
 
 namespace apps {
@@ -26,7 +26,7 @@ int refuse(std::string_view program, const std::string& message) {
 
 }  // namespace
 
-int launch(const Program& program, int argc, char** argv) {
+int program_main(const Program& program, int argc, char** argv) {
     // The terminal's character set, which typed and reported names and the
     // Hungarian texts are in, comes from the locale: it is set once, here,
     // before anything asks for it.
@@ -52,15 +52,15 @@ int launch(const Program& program, int argc, char** argv) {
             break;
     }
     if (!command_line.file) {
-        return run_entry(program.edition());
+        return run_live(program.edition());
     }
     // The name must be one the prompt could have been given by typing.
-    if (!typed_echo(*command_line.file, console::TerminalEncoding::from_locale())) {
+    if (!prompt_echo(*command_line.file, console::TerminalEncoding::from_locale())) {
         return refuse(program.name, "the file name '" + *command_line.file +
                                         "' cannot be typed at the prompt (control characters, "
                                         "or more than 254 characters)");
     }
-    return run_entry(program.edition(), *command_line.file);
+    return run_live(program.edition(), *command_line.file);
 }
 
 }  // namespace apps

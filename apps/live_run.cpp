@@ -1,4 +1,4 @@
-#include "apps/entry.h"
+#include "apps/live_run.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "apps/preset_file_name.h"
 #include "apps/process_io.h"
+#include "apps/prompt_answering_console.h"
 #include "console/console.h"
 #include "console/system_console.h"
 #include "console/text/encoding.h"
@@ -39,7 +39,7 @@ void report(const sim::RuntimeError& failure) {
 
 }  // namespace
 
-int run_entry(const sim::Edition& edition, const std::optional<std::string>& file_name) {
+int run_live(const sim::Edition& edition, const std::optional<std::string>& file_name) {
     std::unique_ptr<console::Console> terminal;
     try {
         // Opening the console may fail too (no terminal, no memory): then it
@@ -51,10 +51,10 @@ int run_entry(const sim::Edition& edition, const std::optional<std::string>& fil
             return 1;
         }
         // A file name from the command line answers the file-name prompt.
-        std::optional<PresetFileName> named;
+        std::optional<PromptAnsweringConsole> named;
         if (file_name) {
             named.emplace(*terminal, *file_name,
-                          typed_echo(*file_name, console::TerminalEncoding::from_locale())
+                          prompt_echo(*file_name, console::TerminalEncoding::from_locale())
                               .value_or(std::string()));
         }
         const console::ActiveConsole active(named ? static_cast<console::Console&>(*named)

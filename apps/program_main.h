@@ -22,6 +22,6 @@ struct Program {
 
 // Parses the arguments before any terminal is opened and runs what they ask
 // for; returns the exit status (2 for a command line that was refused).
-int launch(const Program& program, int argc, char** argv);
+int program_main(const Program& program, int argc, char** argv);
 
 }  // namespace apps
