@@ -68,14 +68,17 @@ std::string Renderer::rewrite(const ScreenModel& model, int row, int from, int t
                               Attribute& pen) const {
     std::string out;
     for (int column = from; column < to; ++column) {
-        const Cell& want = model.cell(column, row);
-        if (!(is_blank(want) && (pen & kBackgroundBits) == (want.attr & kBackgroundBits))) {
-            out += sgr(pen, want.attr);
-            pen = want.attr;
-        }
-        out += encoding_.encode(want.ch);
+        write_cell(model.cell(column, row), pen, out);
     }
     return out;
+}
+
+void Renderer::write_cell(const Cell& want, Attribute& pen, std::string& out) const {
+    if (!(is_blank(want) && (pen & kBackgroundBits) == (want.attr & kBackgroundBits))) {
+        out += sgr(pen, want.attr);
+        pen = want.attr;
+    }
+    out += encoding_.encode(want.ch);
 }
 
 Renderer::Move Renderer::plan_move(const ScreenModel& model, int column, int row) const {
@@ -124,11 +127,7 @@ void Renderer::move_to(const ScreenModel& model, int column, int row, std::strin
 void Renderer::draw_cell(const ScreenModel& model, int column, int row, std::string& out) {
     move_to(model, column, row, out);
     const Cell& want = model.cell(column, row);
-    if (!(is_blank(want) && (pen_ & kBackgroundBits) == (want.attr & kBackgroundBits))) {
-        out += sgr(pen_, want.attr);
-        pen_ = want.attr;
-    }
-    out += encoding_.encode(want.ch);
+    write_cell(want, pen_, out);
     shown(column, row) = want;
     // In the terminal's last column the cursor stays put on some terminals
     // and sits past the edge on others: take it as unknown there.

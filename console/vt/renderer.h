@@ -75,6 +75,9 @@ class Renderer {
     // The bytes that rewrite the cells [from, to) of `row` as the model holds
     // them, starting with the terminal's rendition `pen` (updated).
     std::string rewrite(const ScreenModel& model, int row, int from, int to, Attribute& pen) const;
+    // The bytes that write `want` at the cursor, starting with the rendition
+    // `pen` (updated): a blank needs only its background.
+    void write_cell(const Cell& want, Attribute& pen, std::string& out) const;
     // Brings the cells [from, to) of `row` up to the model, one changed cell
     // after another.
     void draw_cells(const ScreenModel& model, int row, int from, int to, std::string& out);

@@ -1,7 +1,7 @@
 // The console in the Windows console: the program's screen buffer is sent
 // only the cells of the screen model that changed before every wait, sleep
-// or read. Typed parameter values are read through the
-// console's own line editing and echo.
+// or read. Typed parameter values are read through the console's own line
+// editing and echo.
 #pragma once
 
 #include <memory>
