@@ -296,8 +296,7 @@ void Renderer::shift_cells(const ScreenModel& model, int row, int from, int shif
     pen_ = pen;
     const auto at = [&](int column) -> Cell& { return shown(column, row); };
     if (shift > 0) {
-        out += std::string(vt::kCsi) + (shift == 1 ? std::string() : std::to_string(shift)) +
-               "@";  // ICH
+        out += vt::csi_count(shift, '@');  // ICH
         for (int column = visible_columns_; column >= from + shift; --column) {
             at(column) = at(column - shift);
         }
@@ -306,7 +305,7 @@ void Renderer::shift_cells(const ScreenModel& model, int row, int from, int shif
         }
     } else {
         const int n = -shift;
-        out += std::string(vt::kCsi) + (n == 1 ? std::string() : std::to_string(n)) + "P";  // DCH
+        out += vt::csi_count(n, 'P');  // DCH
         for (int column = from; column <= visible_columns_ - n; ++column) {
             at(column) = at(column + n);
         }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace console::vt {
@@ -24,6 +25,17 @@ inline constexpr std::string_view kNewLineModeOff = "\x1b[20l";
 inline constexpr std::string_view kResetRendition = "\x1b[0m";
 inline constexpr std::string_view kEraseWindow = "\x1b[2J";
 inline constexpr std::string_view kEraseToEndOfLine = "\x1b[K";
+
+// A control with a count that it takes as 1 when the count is left out:
+// CSI, the count unless it is 1, and the control's final byte.
+inline std::string csi_count(int n, char final) {
+    std::string out(kCsi);
+    if (n != 1) {
+        out += std::to_string(n);
+    }
+    out += final;
+    return out;
+}
 
 namespace detail {
 
