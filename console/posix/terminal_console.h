@@ -13,8 +13,9 @@ namespace console {
 class TerminalConsole : public ModelConsole {
   public:
     // Opens the controlling terminal (/dev/tty, so standard output may be
-    // redirected), enters raw mode and the alternate screen. Returns null with
-    // `error` set when there is no terminal to draw on.
+    // redirected), enters raw mode and the alternate screen. Its charset is
+    // the LC_CTYPE locale's, which the program sets at its start. Returns
+    // null with `error` set when there is no terminal to draw on.
     static std::unique_ptr<TerminalConsole> open(std::string& error);
 
     // Leaves the alternate screen and gives the terminal back exactly as it was.
