@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "apps/process_io.h"
 #include "apps/prompt_answering_console.h"
 #include "console/text/encoding.h"
+#include "sim/texts.h"
 
 namespace apps {
 
@@ -24,11 +26,17 @@ int refuse(std::string_view program, const std::string& message) {
     return kUsageError;
 }
 
+void choose_screen_texts(const CommandLine& command_line) {
+    const ScreenLanguage language = screen_language(command_line, std::getenv("POPSIM_LANG"));
+    sim::texts::use_screen_texts(language == ScreenLanguage::kEnglish ? sim::texts::kEnglish
+                                                                      : sim::texts::kHungarian);
+}
+
 }  // namespace
 
 int program_main(const Program& program, int argc, char** argv) {
     // The terminal's character set, which typed and reported names and the
-    // Hungarian texts are in, comes from the locale: it is set once, here,
+    // screen texts are in, comes from the locale: it is set once, here,
     // before anything asks for it.
     std::setlocale(LC_CTYPE, "");
     use_binary_standard_streams();
@@ -39,14 +47,17 @@ int program_main(const Program& program, int argc, char** argv) {
         return refuse(program.name, parsed.error);
     }
     const CommandLine& command_line = *parsed.command_line;
+    choose_screen_texts(command_line);
     switch (command_line.mode) {
         case Mode::kHelp:
             return write_stdout(usage_text(program.name, batch_runs)) ? 0 : 1;
         case Mode::kVersion:
             return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n") ? 0 : 1;
         case Mode::kBatch:
+            keep_output_on_interrupt();
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
+            keep_output_on_interrupt();
             return program.analyse(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
