@@ -7,7 +7,7 @@ namespace console {
 TerminalDisplay::TerminalDisplay(Terminal& terminal, WindowSize size, TerminalEncoding encoding)
     // Raw mode sends output unprocessed, and the terminal is kept out of
     // its new-line mode: an LF is a move straight down there.
-    : terminal_(terminal), screen_(size, std::move(encoding), true) {}
+    : terminal_(terminal), screen_(size, std::move(encoding), true, terminal.capabilities()) {}
 
 void TerminalDisplay::flush(bool show_cursor) {
     cursor_wanted_ = show_cursor;

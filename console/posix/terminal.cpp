@@ -11,25 +11,11 @@
 #include <ctime>
 
 #include "console/posix/signals.h"
-#include "console/vt/sequences.h"
+#include "console/vt/mode_switches.h"
 
 namespace console {
 
 namespace {
-
-// Alternate screen on, autowrap off, cursor hidden while drawing, and
-// new-line mode off, so that an LF the renderer sends only moves down.
-constexpr std::string_view kEnterRaw =
-    vt::joined<vt::kAlternateScreenOn, vt::kAutowrapOff, vt::kHideCursor, vt::kNewLineModeOff>;
-// Coming back from a stop in the middle of the terminal's own line input.
-constexpr std::string_view kEnterCooked =
-    vt::joined<vt::kAlternateScreenOn, vt::kAutowrapOn, vt::kShowCursor>;
-// Default rendition, autowrap on, cursor shown, the user's screen back.
-constexpr std::string_view kLeave =
-    vt::joined<vt::kResetRendition, vt::kAutowrapOn, vt::kShowCursor, vt::kAlternateScreenOff>;
-// The terminal's echo wraps like any output, so autowrap is on for it.
-constexpr std::string_view kToCooked = vt::joined<vt::kAutowrapOn, vt::kShowCursor>;
-constexpr std::string_view kToRaw = vt::kAutowrapOff;
 
 termios raw_settings(const termios& saved) {
     termios raw = saved;
@@ -53,11 +39,11 @@ termios cooked_settings(const termios& saved) {
     return cooked;
 }
 
-Reentry reentry_for(Terminal::Mode mode, const termios& saved) {
+Reentry reentry_for(Terminal::Mode mode, const termios& saved, const vt::ModeSwitches& switches) {
     if (mode == Terminal::Mode::kRaw) {
-        return Reentry{raw_settings(saved), kEnterRaw};
+        return Reentry{raw_settings(saved), switches.enter_raw};
     }
-    return Reentry{cooked_settings(saved), kEnterCooked};
+    return Reentry{cooked_settings(saved), switches.enter_cooked};
 }
 
 // 0, or the error that kept the settings from being set.
@@ -115,7 +101,8 @@ int special(const termios& settings, int index) {
 TerminalError::TerminalError(const char* call, int error)
     : std::runtime_error(std::string(call) + ": " + std::strerror(error)) {}
 
-std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& error) {
+std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& error,
+                                           const TerminalCapabilities& capabilities) {
     const auto fail = [&](std::string message) -> std::unique_ptr<Terminal> {
         error = std::move(message);
         if (owns_fd) {
@@ -135,10 +122,12 @@ std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& er
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         return fail(std::string("pipe: ") + std::strerror(errno));
     }
-    std::unique_ptr<Terminal> terminal(new Terminal(fd, owns_fd, saved, size, wake[0], wake[1]));
+    std::unique_ptr<Terminal> terminal(
+        new Terminal(fd, owns_fd, saved, size, wake[0], wake[1], capabilities));
     const HandlerBlock block;
-    const Reentry raw = reentry_for(Mode::kRaw, saved);
-    install_terminal_handlers(Handover{fd, saved, kLeave, raw, wake[1]});
+    const vt::ModeSwitches& switches = terminal->switches_;
+    const Reentry raw = reentry_for(Mode::kRaw, saved, switches);
+    install_terminal_handlers(Handover{fd, saved, switches.leave, raw, wake[1]});
     // Without raw mode, or without a screen to draw on, there is no console:
     // the terminal stays (or is put back) as it was.
     if (const int failure = set_settings(fd, raw.settings); failure != 0) {
@@ -146,7 +135,7 @@ std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& er
         terminal->abandon();
         return nullptr;
     }
-    if (!terminal->write_all(kEnterRaw)) {
+    if (!terminal->write_all(switches.enter_raw)) {
         error =
             std::string("cannot draw on the terminal: ") + std::strerror(terminal->last_error());
         return nullptr;  // the destructor gives the terminal back
@@ -155,13 +144,15 @@ std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& er
 }
 
 Terminal::Terminal(int fd, bool owns_fd, const termios& saved, WindowSize size, int wake_read,
-                   int wake_write)
+                   int wake_write, const TerminalCapabilities& capabilities)
     : fd_(fd),
       owns_fd_(owns_fd),
       saved_(saved),
       size_(size),
       wake_read_(wake_read),
-      wake_write_(wake_write) {}
+      wake_write_(wake_write),
+      capabilities_(capabilities),
+      switches_(vt::mode_switches(capabilities)) {}
 
 Terminal::~Terminal() {
     {
@@ -230,7 +221,7 @@ Terminal::Read Terminal::read_input(std::string& bytes) {
 }
 
 bool Terminal::set_mode(Mode mode) {
-    const Reentry reentry = reentry_for(mode, saved_);
+    const Reentry reentry = reentry_for(mode, saved_, switches_);
     {
         const HandlerBlock block;
         if (const int failure = set_settings(fd_, reentry.settings); failure != 0) {
@@ -241,7 +232,7 @@ bool Terminal::set_mode(Mode mode) {
         set_reentry(reentry);
     }
     mode_ = mode;
-    write_all(mode == Mode::kRaw ? kToRaw : kToCooked);
+    write_all(mode == Mode::kRaw ? switches_.to_raw : switches_.to_cooked);
     return true;
 }
 

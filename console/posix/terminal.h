@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "console/screen_model.h"
+#include "console/vt/mode_switches.h"
+#include "console/vt/terminal_capabilities.h"
 #include "console/vt/typed_ahead_line.h"
 
 namespace console {
@@ -29,17 +31,23 @@ class Terminal {
 
     // Takes over the terminal on `fd`: saves its settings, installs the
     // signal handlers that give it back, enters raw mode and the alternate
-    // screen. Only one Terminal may exist at a time. Returns null with
-    // `error` set when `fd` is no terminal.
-    static std::unique_ptr<Terminal> attach(int fd, bool owns_fd, std::string& error);
+    // screen, as far as the terminal's `capabilities` go. Only one Terminal
+    // may exist at a time. Returns null with `error` set when `fd` is no
+    // terminal.
+    static std::unique_ptr<Terminal> attach(
+        int fd, bool owns_fd, std::string& error,
+        const TerminalCapabilities& capabilities = kEveryCapability);
 
-    // Leaves the alternate screen, restores the settings exactly as saved and
-    // the signal handlers as they were.
+    // Leaves the alternate screen (or, without one, erases the program's
+    // screen), restores the settings exactly as saved and the signal handlers
+    // as they were.
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
     int fd() const { return fd_; }
+    // The controls the terminal has beyond the ones every terminal knows.
+    const TerminalCapabilities& capabilities() const { return capabilities_; }
 
     // The window as it was at start; 80x25 when the terminal does not say.
     WindowSize window_size() const { return size_; }
@@ -101,7 +109,7 @@ class Terminal {
 
   private:
     Terminal(int fd, bool owns_fd, const termios& saved, WindowSize size, int wake_read,
-             int wake_write);
+             int wake_write, const TerminalCapabilities& capabilities);
     // The terminal was never taken over: it is left as it is.
     void abandon();
 
@@ -111,6 +119,9 @@ class Terminal {
     WindowSize size_;
     int wake_read_;
     int wake_write_;
+    TerminalCapabilities capabilities_;
+    // The handlers send these: they stay as made for the Terminal's life.
+    const vt::ModeSwitches switches_;
     Mode mode_ = Mode::kRaw;
     int last_error_ = 0;
     bool lost_write_ = false;

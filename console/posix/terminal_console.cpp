@@ -10,6 +10,7 @@
 #include "console/posix/display.h"
 #include "console/posix/keys.h"
 #include "console/posix/terminal.h"
+#include "console/posix/terminal_description.h"
 #include "console/system_console.h"
 
 namespace console {
@@ -28,10 +29,10 @@ struct TerminalConsole::Attached {
     TerminalKeys keys;
 };
 
-std::unique_ptr<TerminalConsole> open_terminal_console_on(int fd, bool owns_fd,
-                                                          TerminalEncoding encoding,
-                                                          std::string& error) {
-    std::unique_ptr<Terminal> terminal = Terminal::attach(fd, owns_fd, error);
+std::unique_ptr<TerminalConsole> open_terminal_console_on(
+    int fd, bool owns_fd, TerminalEncoding encoding, std::string& error,
+    const TerminalCapabilities& capabilities) {
+    std::unique_ptr<Terminal> terminal = Terminal::attach(fd, owns_fd, error, capabilities);
     if (terminal == nullptr) {
         return nullptr;
     }
@@ -49,7 +50,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
         error = std::string("/dev/tty: ") + std::strerror(errno);
         return nullptr;
     }
-    return open_terminal_console_on(fd, true, TerminalEncoding::from_locale(), error);
+    return open_terminal_console_on(fd, true, TerminalEncoding::from_locale(), error,
+                                    described_capabilities(nullptr, fd));
 }
 
 TerminalConsole::TerminalConsole(std::unique_ptr<Attached> attached)

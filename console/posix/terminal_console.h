@@ -7,6 +7,7 @@
 
 #include "console/model_console.h"
 #include "console/text/encoding.h"
+#include "console/vt/terminal_capabilities.h"
 
 namespace console {
 
@@ -14,8 +15,9 @@ class TerminalConsole : public ModelConsole {
   public:
     // Opens the controlling terminal (/dev/tty, so standard output may be
     // redirected), enters raw mode and the alternate screen. Its charset is
-    // the LC_CTYPE locale's, which the program sets at its start. Returns
-    // null with `error` set when there is no terminal to draw on.
+    // the LC_CTYPE locale's, which the program sets at its start, and the
+    // controls it has are the ones its description (named by TERM) gives.
+    // Returns null with `error` set when there is no terminal to draw on.
     static std::unique_ptr<TerminalConsole> open(std::string& error);
 
     // Leaves the alternate screen and gives the terminal back exactly as it was.
@@ -35,16 +37,16 @@ class TerminalConsole : public ModelConsole {
     // The terminal as attached, and its display and keys over it.
     struct Attached;
     explicit TerminalConsole(std::unique_ptr<Attached> attached);
-    friend std::unique_ptr<TerminalConsole> open_terminal_console_on(int fd, bool owns_fd,
-                                                                     TerminalEncoding encoding,
-                                                                     std::string& error);
+    friend std::unique_ptr<TerminalConsole> open_terminal_console_on(
+        int fd, bool owns_fd, TerminalEncoding encoding, std::string& error,
+        const TerminalCapabilities& capabilities);
     std::unique_ptr<Attached> attached_;
 };
 
-// The console on an already open terminal, for the program's own open() and
-// for tests on a pseudo-terminal.
-std::unique_ptr<TerminalConsole> open_terminal_console_on(int fd, bool owns_fd,
-                                                          TerminalEncoding encoding,
-                                                          std::string& error);
+// The console on an already open terminal, with the controls it has, for the
+// program's own open() and for tests on a pseudo-terminal.
+std::unique_ptr<TerminalConsole> open_terminal_console_on(
+    int fd, bool owns_fd, TerminalEncoding encoding, std::string& error,
+    const TerminalCapabilities& capabilities = kEveryCapability);
 
 }  // namespace console

@@ -14,7 +14,8 @@ std::string cursor_position(int column, int row) {
     return std::string(vt::kCsi) + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-Landings landings(CursorPlace from, int row, bool line_feed_keeps_column) {
+Landings landings(CursorPlace from, int row, bool line_feed_keeps_column,
+                  const TerminalCapabilities& terminal) {
     Landings out;
     const auto push = [&out](Landing landing) { out.ways[out.count++] = std::move(landing); };
     if (from.row == row) {
@@ -22,7 +23,9 @@ Landings landings(CursorPlace from, int row, bool line_feed_keeps_column) {
         push({"\r", 1});
         return out;
     }
-    push({vt::csi_count(row, 'd'), from.column});  // VPA
+    if (terminal.move_to_row) {
+        push({vt::csi_count(row, 'd'), from.column});  // VPA
+    }
     if (from.row == 0) {
         return out;
     }
@@ -43,14 +46,16 @@ Landings landings(CursorPlace from, int row, bool line_feed_keeps_column) {
     return out;
 }
 
-std::string along_row(int from, int column) {
+std::string along_row(int from, int column, int row, const TerminalCapabilities& terminal) {
     if (from == column) {
         return {};
     }
     if (column == 1) {
         return "\r";
     }
-    std::string best = vt::csi_count(column, 'G');  // CHA
+    // Without CHA the one absolute move is CUP, row and all.
+    std::string best = terminal.move_to_column ? vt::csi_count(column, 'G')  // CHA
+                                               : cursor_position(column, row);
     if (from == 0) {
         return best;
     }

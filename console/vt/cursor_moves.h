@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <string>
 
+#include "console/vt/terminal_capabilities.h"
+
 namespace console {
 
 // Where the terminal's cursor stands, 1-based; 0 where it is not known.
@@ -41,12 +43,14 @@ struct Landings {
 };
 
 // The ways from `from` onto `row` (no more than one per kind of control),
-// each keeping or setting the column as its `column` says. LF is offered
-// only downwards, so that it never leaves the last row.
-Landings landings(CursorPlace from, int row, bool line_feed_keeps_column);
+// each keeping or setting the column as its `column` says, among the
+// controls the terminal has. LF is offered only downwards, so that it never
+// leaves the last row.
+Landings landings(CursorPlace from, int row, bool line_feed_keeps_column,
+                  const TerminalCapabilities& terminal);
 
 // The shortest controls from column `from` (0: not known) to `column` on the
-// cursor's row.
-std::string along_row(int from, int column);
+// cursor's row, `row`, among the controls the terminal has.
+std::string along_row(int from, int column, int row, const TerminalCapabilities& terminal);
 
 }  // namespace console

@@ -9,11 +9,11 @@
 // The terminal is driven with sequences every terminal of the last decades
 // knows: the cursor controls of cursor_moves, SGR for the rendition, ED 2 to
 // erase the window, EL to erase the rest of a row, and ICH and DCH to shift
-// a row's cells sideways. Each change is reached by the shortest of them, or
-// by writing over cells the terminal already shows where that is shorter
-// still. The terminal back end turns autowrap off
-// (ESC [ ? 7 l) while the program draws, so writing the last column of a row,
-// even of the last row, never wraps and never scrolls; the renderer relies on
+// a row's cells sideways; of those beyond CUP, the relative moves, SGR and
+// ED, only the ones the terminal's capabilities name. Each change is reached by the shortest of
+// them, or by writing over cells the terminal already shows where that is shorter still. The
+// terminal back end turns autowrap off (ESC [ ? 7 l) while the program draws, so writing the last
+// column of a row, even of the last row, never wraps and never scrolls; the renderer relies on
 // that, and still never lets an LF leave the last row except to scroll on
 // purpose.
 //
@@ -48,7 +48,8 @@ constexpr Cell kErased{' ', kInitialAttribute};
 
 }  // namespace
 
-Renderer::Renderer(TerminalEncoding encoding) : encoding_(std::move(encoding)) {}
+Renderer::Renderer(TerminalEncoding encoding, TerminalCapabilities capabilities)
+    : encoding_(std::move(encoding)), capabilities_(capabilities) {}
 
 void Renderer::invalidate() {
     valid_ = false;
@@ -84,11 +85,12 @@ void Renderer::write_cell(const Cell& want, Attribute& pen, std::string& out) co
 Renderer::Move Renderer::plan_move(const ScreenModel& model, int column, int row) const {
     Move best{cursor_position(column, row), pen_, 0};
     for (const Landing& landing :
-         landings({cursor_column_, cursor_row_}, row, line_feed_keeps_column_)) {
+         landings({cursor_column_, cursor_row_}, row, line_feed_keeps_column_, capabilities_)) {
         if (landing.bytes.size() >= best.bytes.size()) {
             continue;
         }
-        std::string controls = landing.bytes + along_row(landing.column, column);
+        std::string controls =
+            landing.bytes + along_row(landing.column, column, row, capabilities_);
         if (controls.size() < best.bytes.size()) {
             best = {std::move(controls), pen_, 0};
         }
@@ -206,7 +208,8 @@ std::size_t Renderer::cost_from_here(const ScreenModel& model, const std::string
 
 void Renderer::finish_row(const ScreenModel& model, int row, CursorPlace next, std::string& out) {
     const BlankTail tail = blank_tail(model, row);
-    if (tail.stale > visible_columns_) {
+    // Without EL a tail that has become blank is written over with blanks.
+    if (tail.stale > visible_columns_ || !capabilities_.erase_line) {
         draw_cells(model, row, 1, visible_columns_ + 1, out);
         return;
     }
@@ -271,7 +274,7 @@ void Renderer::draw_row(const ScreenModel& model, int row, CursorPlace next, std
 
 bool Renderer::can_shift(int row, int from, int shift) const {
     const int width = visible_columns_ - from + 1;
-    if (std::abs(shift) >= width) {
+    if (!capabilities_.can_shift(shift) || std::abs(shift) >= width) {
         return false;
     }
     // Cells pushed past the model's edge land in the terminal's columns

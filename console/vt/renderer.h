@@ -9,6 +9,7 @@
 #include "console/screen_model.h"
 #include "console/text/encoding.h"
 #include "console/vt/cursor_moves.h"
+#include "console/vt/terminal_capabilities.h"
 
 namespace console {
 
@@ -28,7 +29,10 @@ struct RenderOptions {
 
 class Renderer {
   public:
-    explicit Renderer(TerminalEncoding encoding);
+    // `capabilities`: the controls beyond the ones every terminal knows that
+    // the terminal has; drawing uses no other.
+    explicit Renderer(TerminalEncoding encoding,
+                      TerminalCapabilities capabilities = kEveryCapability);
 
     // Bytes that turn the terminal's screen, as the previous render left it,
     // into `model`, ending with the terminal's cursor on the model's cursor
@@ -143,6 +147,7 @@ class Renderer {
     const Cell& shown(int column, int row) const;
 
     TerminalEncoding encoding_;
+    TerminalCapabilities capabilities_;
     // What the terminal is known to show: valid_ is false until the first
     // full repaint, and after invalidate().
     bool valid_ = false;

@@ -6,10 +6,12 @@
 
 namespace console {
 
-ScreenUpdate::ScreenUpdate(WindowSize size, TerminalEncoding encoding, bool straight_line_feeds)
+ScreenUpdate::ScreenUpdate(WindowSize size, TerminalEncoding encoding, bool straight_line_feeds,
+                           TerminalCapabilities capabilities)
     : model_(size.columns, size.rows),
-      renderer_(std::move(encoding)),
-      straight_line_feeds_(straight_line_feeds) {}
+      renderer_(std::move(encoding), capabilities),
+      straight_line_feeds_(straight_line_feeds),
+      cursor_visibility_(capabilities.cursor_visibility) {}
 
 std::string ScreenUpdate::catch_up(WindowSize terminal, bool show_cursor, bool line_mode) {
     RenderOptions options;
@@ -21,7 +23,7 @@ std::string ScreenUpdate::catch_up(WindowSize terminal, bool show_cursor, bool l
     const std::string frame = renderer_.render(model_, terminal, options);
     std::string out;
     if (!frame.empty()) {
-        if (cursor_ != Cursor::kHidden) {
+        if (cursor_visibility_ && cursor_ != Cursor::kHidden) {
             out += vt::kHideCursor;
             cursor_ = Cursor::kHidden;
         }
@@ -34,7 +36,7 @@ std::string ScreenUpdate::catch_up(WindowSize terminal, bool show_cursor, bool l
         }
     }
     const Cursor wanted = show_cursor ? Cursor::kShown : Cursor::kHidden;
-    if (cursor_ != wanted) {
+    if (cursor_visibility_ && cursor_ != wanted) {
         out += show_cursor ? vt::kShowCursor : vt::kHideCursor;
         cursor_ = wanted;
     }

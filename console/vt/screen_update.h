@@ -15,8 +15,10 @@ class ScreenUpdate {
   public:
     // `straight_line_feeds`: outside line mode the terminal gets an LF as
     // sent and moves straight down with it, keeping the column; in line mode
-    // an LF is taken to become CR LF.
-    ScreenUpdate(WindowSize size, TerminalEncoding encoding, bool straight_line_feeds = false);
+    // an LF is taken to become CR LF. `capabilities`: the controls the
+    // terminal has beyond the ones every terminal knows.
+    ScreenUpdate(WindowSize size, TerminalEncoding encoding, bool straight_line_feeds = false,
+                 TerminalCapabilities capabilities = kEveryCapability);
 
     ScreenModel& model() { return model_; }
     const ScreenModel& model() const { return model_; }
@@ -27,7 +29,8 @@ class ScreenUpdate {
     // the drawing left it, and is brought to the model's cursor once it is
     // to show. `line_mode`: the terminal is in its own line mode, whose echo
     // needs autowrap and the cursor in place, so autowrap is off only while
-    // the frame is drawn.
+    // the frame is drawn. A terminal that cannot hide its cursor is sent
+    // no switch of it.
     std::string catch_up(WindowSize terminal, bool show_cursor, bool line_mode);
 
     // The terminal's screen is unknown (after a stop, or after the terminal
@@ -50,6 +53,7 @@ class ScreenUpdate {
     Renderer renderer_;
     Cursor cursor_ = Cursor::kHidden;
     bool straight_line_feeds_;
+    bool cursor_visibility_;
 };
 
 }  // namespace console
