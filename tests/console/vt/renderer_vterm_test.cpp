@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/screen_model.h"
 #include "console/text/encoding.h"
 #include "console/vt/renderer.h"
 #include "console/vt/screen_update.h"
+#include "console/vt/terminal_capabilities.h"
 #include "sim/texts.h"
 #include "tests/support/bar_chart_frame.h"
 #include "tests/support/terminal_emulator.h"
@@ -26,30 +30,124 @@ using console::CursorAfter;
 using console::Renderer;
 using console::RenderOptions;
 using console::ScreenModel;
+using console::TerminalCapabilities;
 using console::TerminalEncoding;
 
 // What the terminal back end sends before drawing: autowrap off.
 constexpr std::string_view kStartup = "\x1b[?7l";
 
-// An emulator in the state the terminal back end leaves before drawing.
+// The sets of controls a terminal may have, each of which the renderer must
+// draw every screen with.
+struct Capabilities {
+    const char* name;
+    TerminalCapabilities has;
+};
+
+void PrintTo(const Capabilities& set, std::ostream* os) {
+    *os << set.name;
+}
+
+TerminalCapabilities without(std::initializer_list<bool TerminalCapabilities::*> missing) {
+    TerminalCapabilities out;
+    for (const auto control : missing) {
+        out.*control = false;
+    }
+    return out;
+}
+
+using T = TerminalCapabilities;
+const Capabilities kAll{"All", console::kEveryCapability};
+const Capabilities kCapabilitySets[] = {
+    kAll,
+    {"NoIchDch", without({&T::insert_columns, &T::insert_one_column, &T::delete_columns,
+                          &T::delete_one_column})},
+    // ICH and DCH of one column only, as some terminals of old have them.
+    {"OneColumnShifts", without({&T::insert_columns, &T::delete_columns})},
+    {"NoChaVpa", without({&T::move_to_column, &T::move_to_row})},
+    // As its description has it: EL, and none of the others.
+    {"Vt100",
+     without({&T::insert_columns, &T::insert_one_column, &T::delete_columns, &T::delete_one_column,
+              &T::move_to_column, &T::move_to_row, &T::alternate_screen, &T::cursor_visibility})},
+    {"NoneOfThem", without({&T::insert_columns, &T::insert_one_column, &T::delete_columns,
+                            &T::delete_one_column, &T::move_to_column, &T::move_to_row,
+                            &T::erase_line, &T::alternate_screen, &T::cursor_visibility})},
+};
+
+// Whether a terminal with `has` takes the control sequence CSI `params`
+// `final` (no intermediate bytes).
+bool takes(const TerminalCapabilities& has, std::string_view params, char final) {
+    const bool one = params.empty() || params == "1";
+    switch (final) {
+        case '@':
+            return has.insert_columns || (one && has.insert_one_column);
+        case 'P':
+            return has.delete_columns || (one && has.delete_one_column);
+        case 'G':
+            return has.move_to_column;
+        case 'd':
+            return has.move_to_row;
+        case 'K':
+            return has.erase_line;
+        case 'h':
+        case 'l':
+            if (params == "?1049") {
+                return has.alternate_screen;
+            }
+            if (params == "?25") {
+                return has.cursor_visibility;
+            }
+            return true;
+        default:
+            return true;
+    }
+}
+
+// An emulator in the state the terminal back end leaves before drawing, of a
+// terminal that has only the controls `has` names: it ignores the others, as
+// such a terminal would, and keeps them to tell.
 class Emulator : public testing_support::TerminalEmulator {
   public:
-    Emulator(int columns, int rows) : TerminalEmulator(columns, rows) { feed(kStartup); }
+    Emulator(int columns, int rows, TerminalCapabilities has = console::kEveryCapability)
+        : TerminalEmulator(columns, rows), has_(has) {
+        feed(kStartup);
+    }
 
     // What a render sends, as the terminal gets it: where the renderer may
     // not take an LF for a move straight down, the terminal's output
     // settings turn each into CR LF, as they do on the way to a real one.
     void feed_render(std::string_view bytes, const RenderOptions& options) {
-        if (options.line_feed_keeps_column) {
-            feed(bytes);
-            return;
+        std::string taken;
+        for (std::size_t at = 0; at < bytes.size();) {
+            if (bytes.substr(at, 2) == "\x1b[") {
+                std::size_t end = at + 2;
+                while (end < bytes.size() &&
+                       (std::isdigit(static_cast<unsigned char>(bytes[end])) != 0 ||
+                        bytes[end] == ';' || bytes[end] == '?')) {
+                    ++end;
+                }
+                const std::string_view sequence = bytes.substr(at, end + 1 - at);
+                if (end < bytes.size() &&
+                    !takes(has_, bytes.substr(at + 2, end - at - 2), bytes[end])) {
+                    refused_ += testing::PrintToString(std::string(sequence)) + " ";
+                } else {
+                    taken += sequence;
+                }
+                at = end + 1;
+                continue;
+            }
+            const char c = bytes[at++];
+            taken += c == '\n' && !options.line_feed_keeps_column ? std::string("\r\n")
+                                                                  : std::string(1, c);
         }
-        std::string crlf;
-        for (const char c : bytes) {
-            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        }
-        feed(crlf);
+        feed(taken);
     }
+
+    // The controls sent that the terminal does not have.
+    const std::string& refused() const { return refused_; }
+
+  private:
+    TerminalCapabilities has_;
+    std::string refused_;
 };
 
 // A terminal exactly as large as the model.
@@ -76,6 +174,9 @@ int ansi_colour(int bgr) {
 // `cursor_placed`: the render was to leave the cursor on the model's.
 std::string difference(const ScreenModel& model, const Emulator& emulator, bool glyphs_only = false,
                        bool cursor_placed = true) {
+    if (!emulator.refused().empty()) {
+        return "sent controls the terminal does not have: " + emulator.refused();
+    }
     const console::Cell blank{' ', console::kInitialAttribute};
     for (int row = 1; row <= emulator.rows(); ++row) {
         for (int column = 1; column <= emulator.columns(); ++column) {
@@ -237,19 +338,27 @@ void PrintTo(const Size& size, std::ostream* os) {
     *os << size.columns << "x" << size.rows << " attribute " << int{size.initial};
 }
 
-class RandomSequences : public ::testing::TestWithParam<Size> {};
+// Each case runs with every set of controls.
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, Capabilities>>& info,
+                      std::string (*name)(const Case&)) {
+    return name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+class RandomSequences : public ::testing::TestWithParam<std::tuple<Size, Capabilities>> {};
 
 TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
-    const Size size = GetParam();
+    const Size size = std::get<0>(GetParam());
+    const TerminalCapabilities has = std::get<1>(GetParam()).has;
     std::mt19937 rng(20261220u + static_cast<unsigned>(size.columns * 100 + size.rows));
     std::uniform_int_distribution<int> ops_per_sequence(1, 200);
     std::uniform_int_distribution<int> ops_per_render(1, 5);
     std::uniform_int_distribution<int> percent(0, 99);
     for (int sequence = 0; sequence < size.sequences; ++sequence) {
         ScreenModel model(size.columns, size.rows, size.initial);
-        Emulator emulator(size.columns, size.rows);
+        Emulator emulator(size.columns, size.rows, has);
         const TerminalEncoding utf8 = TerminalEncoding::utf8();
-        Renderer renderer(utf8);
+        Renderer renderer(utf8, has);
         // Half the sequences with LF a move straight down, half with LF made
         // CR LF on the way; the cursor left anywhere at every other render.
         RenderOptions options;
@@ -306,16 +415,19 @@ TEST_P(RandomSequences, EmulatorScreenEqualsModelAfterEveryRender) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RandomSequences,
-                         ::testing::Values(Size{80, 25, 0x07, 300}, Size{40, 10, 0x07, 60},
-                                           Size{132, 43, 0x07, 30}, Size{1, 1, 0x07, 40},
-                                           Size{3, 2, 0x07, 60}, Size{80, 25, 0x1E, 30},
-                                           Size{20, 6, 0xF0, 30}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                             return std::to_string(info.param.columns) + "x" +
-                                    std::to_string(info.param.rows) + "_attr" +
-                                    std::to_string(info.param.initial);
-                         });
+std::string size_name(const Size& size) {
+    return std::to_string(size.columns) + "x" + std::to_string(size.rows) + "_attr" +
+           std::to_string(size.initial);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RandomSequences,
+    ::testing::Combine(::testing::Values(Size{80, 25, 0x07, 300}, Size{40, 10, 0x07, 60},
+                                         Size{132, 43, 0x07, 30}, Size{1, 1, 0x07, 40},
+                                         Size{3, 2, 0x07, 60}, Size{80, 25, 0x1E, 30},
+                                         Size{20, 6, 0xF0, 30}),
+                       ::testing::ValuesIn(kCapabilitySets)),
+    [](const auto& info) { return case_name(info, size_name); });
 
 // A terminal whose window is not the model's size, or changes between
 // renders: it shows what fits of the model, nothing beyond its edge, and a
@@ -329,22 +441,24 @@ void PrintTo(const Resized& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TerminalOfAnotherSize : public ::testing::TestWithParam<Resized> {};
+class TerminalOfAnotherSize : public ::testing::TestWithParam<std::tuple<Resized, Capabilities>> {};
 
 TEST_P(TerminalOfAnotherSize, ShowsWhatFitsOfTheModel) {
+    const Resized& resized = std::get<0>(GetParam());
+    const TerminalCapabilities has = std::get<1>(GetParam()).has;
     std::mt19937 rng(7u);
     const TerminalEncoding utf8 = TerminalEncoding::utf8();
     for (int sequence = 0; sequence < 30; ++sequence) {
         ScreenModel model(80, 25);
-        Renderer renderer(utf8);
+        Renderer renderer(utf8, has);
         std::unique_ptr<Emulator> emulator;
         console::WindowSize window{};
-        for (std::size_t step = 0; step < 3 * GetParam().windows.size(); ++step) {
-            const console::WindowSize now = GetParam().windows[step % GetParam().windows.size()];
+        for (std::size_t step = 0; step < 3 * resized.windows.size(); ++step) {
+            const console::WindowSize now = resized.windows[step % resized.windows.size()];
             if (emulator == nullptr || now != window) {
                 // A new size: the terminal's old contents are of no use any more.
                 window = now;
-                emulator = std::make_unique<Emulator>(window.columns, window.rows);
+                emulator = std::make_unique<Emulator>(window.columns, window.rows, has);
                 emulator->feed("\x1b[31;1mjunk\x1b[44m");
             }
             for (int n = 0; n < 10; ++n) {
@@ -362,10 +476,14 @@ TEST_P(TerminalOfAnotherSize, ShowsWhatFitsOfTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, TerminalOfAnotherSize,
-    ::testing::Values(Resized{"Smaller", {{60, 20}}}, Resized{"Larger", {{100, 30}}},
-                      Resized{"NarrowerAndTaller", {{40, 30}}},
-                      Resized{"ShrinksAndGrowsBack", {{80, 25}, {60, 20}, {80, 25}, {30, 8}}}),
-    [](const ::testing::TestParamInfo<Resized>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(Resized{"Smaller", {{60, 20}}}, Resized{"Larger", {{100, 30}}},
+                          Resized{"NarrowerAndTaller", {{40, 30}}},
+                          Resized{"ShrinksAndGrowsBack", {{80, 25}, {60, 20}, {80, 25}, {30, 8}}}),
+        ::testing::ValuesIn(kCapabilitySets)),
+    [](const auto& info) {
+        return case_name<Resized>(info, [](const Resized& c) { return std::string(c.name); });
+    });
 
 void draw_frame(ScreenModel& model, const std::string& figures, const std::vector<int>& heights) {
     testing_support::draw_bar_chart_frame(model, figures, heights);
@@ -393,18 +511,19 @@ void PrintTo(const FrameRun& run, std::ostream* os) {
     *os << run.name;
 }
 
-class BarChartFrames : public ::testing::TestWithParam<FrameRun> {};
+class BarChartFrames : public ::testing::TestWithParam<std::tuple<FrameRun, Capabilities>> {};
 
 TEST_P(BarChartFrames, EmulatorScreenEqualsModelAfterEveryFrame) {
-    const FrameRun run = GetParam();
+    const FrameRun run = std::get<0>(GetParam());
+    const TerminalCapabilities has = std::get<1>(GetParam()).has;
     std::mt19937 rng(1213u + static_cast<unsigned>(run.terminal.columns));
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<int> step(-4, 4);
     const TerminalEncoding utf8 = TerminalEncoding::utf8();
     for (int sequence = 0; sequence < 20; ++sequence) {
         ScreenModel model(run.model.columns, run.model.rows);
-        Emulator emulator(run.terminal.columns, run.terminal.rows);
-        Renderer renderer(utf8);
+        Emulator emulator(run.terminal.columns, run.terminal.rows, has);
+        Renderer renderer(utf8, has);
         RenderOptions options;
         options.line_feed_keeps_column = sequence % 2 == 0;
         std::vector<int> heights(
@@ -455,11 +574,14 @@ TEST_P(BarChartFrames, EmulatorScreenEqualsModelAfterEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, BarChartFrames,
-    ::testing::Values(FrameRun{"AsLargeAsTheModel", {80, 25}, {80, 25}, 24},
-                      FrameRun{"GroupsBeyondTheEdge", {80, 25}, {80, 25}, 30},
-                      FrameRun{"WiderThanTheModel", {80, 25}, {100, 30}, 24},
-                      FrameRun{"NarrowerThanTheModel", {80, 25}, {50, 25}, 24}),
-    [](const ::testing::TestParamInfo<FrameRun>& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(FrameRun{"AsLargeAsTheModel", {80, 25}, {80, 25}, 24},
+                                         FrameRun{"GroupsBeyondTheEdge", {80, 25}, {80, 25}, 30},
+                                         FrameRun{"WiderThanTheModel", {80, 25}, {100, 30}, 24},
+                                         FrameRun{"NarrowerThanTheModel", {80, 25}, {50, 25}, 24}),
+                       ::testing::ValuesIn(kCapabilitySets)),
+    [](const auto& info) {
+        return case_name<FrameRun>(info, [](const FrameRun& run) { return std::string(run.name); });
+    });
 
 TEST(RendererCost, RepeatedFrameWithThreeNewDigitsIsCheap) {
     ScreenModel model(80, 25);
