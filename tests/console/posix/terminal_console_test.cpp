@@ -475,6 +475,33 @@ TEST(TerminalConsoleRestore, SettingsAfterTheConsoleEqualThoseBefore) {
     EXPECT_TRUE(pty.wait_for([&](const std::string& out) { return out.ends_with(leave); }));
 }
 
+// A terminal whose description has no alternate screen and no switch of the
+// cursor is sent neither, and the program's screen is erased when it gives
+// the terminal back, so that the shell's prompt comes on a clean one.
+TEST(TerminalConsoleRestore, WithoutAnAlternateScreenTheScreenIsErasedAtTheEnd) {
+    UserPty pty;
+    pty.start_reading();
+    TerminalCapabilities has;
+    has.alternate_screen = false;
+    has.cursor_visibility = false;
+    {
+        std::string error;
+        auto console =
+            open_terminal_console_on(pty.slave(), false, TerminalEncoding::utf8(), error, has);
+        ASSERT_NE(console, nullptr) << error;
+        console->write("hello");
+        console->sleep_ms(0);
+        ASSERT_TRUE(pty.wait_for_row(1, "hello"));
+    }
+    EXPECT_TRUE(same_termios(pty.settings(), pty.before()));
+    const std::string leave = "\x1b[0m\x1b[?7h\x1b[2J\x1b[H";
+    EXPECT_TRUE(pty.wait_for([&](const std::string& out) { return out.ends_with(leave); }));
+    const std::string out = pty.transcript();
+    EXPECT_EQ(out.find("\x1b[?1049"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(pty.row(1), "");
+}
+
 // Every signal whose default action ends the program gives the terminal back
 // first, then ends it; one ignored at start stays ignored.
 struct SignalCase {
