@@ -23,9 +23,6 @@ std::string quoted(std::string_view text) {
             case '\t':
                 result += "\\t";
                 break;
-            case '\\':
-                result += "\\\\";
-                break;
             case '\'':
                 result += "\\'";
                 break;

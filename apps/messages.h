@@ -9,9 +9,9 @@
 namespace apps {
 
 // `text` in single quotes, with every byte that would break the line or hide
-// in it written as an escape: \n, \r, \t, \\, \' and \xHH for the other
-// control bytes. Other bytes stay as they are, so a name in the terminal's
-// own encoding reads as typed.
+// in it written as an escape: \n, \r, \t, \' and \xHH for the other control
+// bytes. Other bytes stay as they are, so a name in the terminal's own
+// encoding reads as typed, and a Windows path keeps its backslashes.
 std::string quoted(std::string_view text);
 
 // "PROGRAM: MESSAGE\n", written to standard error in one piece. False when

@@ -42,6 +42,17 @@ std::wstring wide_name(std::string_view name) {
     return std::wstring(utf16.begin(), utf16.end());
 }
 
+// Why a name did not open: the system refuses to open a directory with "no
+// permission", which would mislead.
+int open_failure(const std::wstring& wide) {
+    const int error = errno;
+    struct _stat64 info {};
+    if (_wstat64(wide.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR) {
+        return EISDIR;
+    }
+    return error;
+}
+
 }  // namespace
 
 std::optional<int> FileSource::why_not_openable(const std::string& given_name) {
@@ -50,9 +61,16 @@ std::optional<int> FileSource::why_not_openable(const std::string& given_name) {
         return ENOENT;
     }
     // Opening a file or a device here takes nothing from it.
-    int error = 0;
-    if (open(given_name, &error) == nullptr) {
-        return error;
+    const std::wstring wide = wide_name(name);
+    const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) {
+        return open_failure(wide);
+    }
+    struct _stat64 info {};
+    const bool directory = _fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
+    _close(fd);
+    if (directory) {
+        return EISDIR;
     }
     return std::nullopt;
 }
@@ -71,7 +89,7 @@ std::unique_ptr<FileSource> FileSource::open(const std::string& given_name, int*
     const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) {
         if (error != nullptr) {
-            *error = errno;
+            *error = open_failure(wide);
         }
         return nullptr;
     }

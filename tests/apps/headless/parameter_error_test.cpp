@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Quoted,
                                          QuotedCase{"two\nlines", "'two\\nlines'"},
                                          QuotedCase{"tab\there\r", "'tab\\there\\r'"},
                                          QuotedCase{"it's", "'it\\'s'"},
-                                         QuotedCase{"back\\slash", "'back\\\\slash'"},
+                                         QuotedCase{"C:\\data\\a.txt", "'C:\\data\\a.txt'"},
                                          QuotedCase{std::string("nul\0esc\x1b"
                                                                 "del\x7f",
                                                                 12),
