@@ -7,7 +7,17 @@ namespace apps {
 
 namespace {
 
-enum class Id { kHelp, kVersion, kBatch, kAnalyse, kGenerations, kSeed, kReplicates, kFormat };
+enum class Id {
+    kHelp,
+    kVersion,
+    kBatch,
+    kAnalyse,
+    kGenerations,
+    kSeed,
+    kReplicates,
+    kFormat,
+    kPlot
+};
 
 struct Option {
     char short_name;  // 0: long only
@@ -28,6 +38,7 @@ constexpr std::array kOptions = {
     Option{'s', "seed", Id::kSeed, true, true},
     Option{'r', "replicates", Id::kReplicates, true, true},
     Option{0, "format", Id::kFormat, true, true},
+    Option{0, "plot", Id::kPlot, true, true},
 };
 
 // A decimal whole number within [low, high]: digits only, so no sign, no
@@ -235,6 +246,13 @@ class Parser {
                     format_option_ = spelled;
                 }
                 break;
+            case Id::kPlot:
+                if (value->empty()) {
+                    error_ = "option " + quoted(spelled) + " needs a file name";
+                    return;
+                }
+                result_.plot = *value;
+                break;
         }
         if (run_option_.empty()) {
             run_option_ = spelled;
@@ -315,6 +333,7 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     if (batch_runs) {
         text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R]\n";
         text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
+        text += "       (either with [--plot PICTURE.svg])\n";
         text +=
             "\n"
             "Simulates an age-structured population individual by individual and draws it\n"
@@ -343,7 +362,10 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "  -r, --replicates=R    number of replicates, 1..1000000\n"
             "                        (default 1 with --batch, 200 with --analyse)\n"
             "      --format=FORMAT   the analysis as an aligned 'table' (default) or as\n"
-            "                        'tsv' lines of name and value\n";
+            "                        'tsv' lines of name and value\n"
+            "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
+            "                        an SVG picture into PICTURE: the population over the\n"
+            "                        generations, the share that died out, the age structure\n";
     }
     text +=
         "  -h, --help            show this help and exit\n"

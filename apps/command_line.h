@@ -44,6 +44,8 @@ struct CommandLine {
     std::uint32_t seed = 0;
     std::int32_t replicates = 0;
     AnalysisFormat format = AnalysisFormat::kTable;
+    // --plot: the SVG picture of the replicates is written here as well.
+    std::optional<std::string> plot;
 };
 
 // The command line, or why it was refused: a one-line message naming the
