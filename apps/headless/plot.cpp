@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "apps/headless/svg_writer.h"
 
@@ -12,12 +14,13 @@ namespace apps {
 namespace {
 
 constexpr double kWidth = 960;
-constexpr double kHeight = 780;
+constexpr double kHeight = 800;
 constexpr double kTickSize = 12;
 constexpr double kLabelSize = 13;
 constexpr double kTitleSize = 15;
 constexpr const char* kAxis = "#444";
 constexpr const char* kGrid = "#e4e4e4";
+constexpr const char* kMinorGrid = "#f3f3f3";
 constexpr const char* kBand = "#9ecae1";
 constexpr const char* kMedian = "#08519c";
 constexpr const char* kRisk = "#d94801";
@@ -37,14 +40,6 @@ Style filled(const char* colour, double opacity = 1) {
     Style style;
     style.fill = colour;
     style.opacity = opacity;
-    return style;
-}
-
-// A legend's background.
-Style panel_style() {
-    Style style = filled("#ffffff", 0.85);
-    style.stroke = "#cccccc";
-    style.stroke_width = 1;
     return style;
 }
 
@@ -81,9 +76,9 @@ class Picture {
         svg_.rectangle(0, 0, kWidth, kHeight, filled("#ffffff"));
         svg_.text(kWidth / 2, 30, input_.title, 18, Anchor::kMiddle, "#111", true);
         svg_.text(kWidth / 2, 52, input_.subtitle, kLabelSize, Anchor::kMiddle, "#555");
-        population({80, 100, 930, 400});
-        risk({80, 500, 445, 720});
-        ages({565, 500, 930, 720});
+        population({80, 110, 930, 400});
+        risk({80, 530, 445, 740});
+        ages({565, 530, 930, 740});
         return svg_.finish();
     }
 
@@ -130,61 +125,127 @@ class Picture {
         svg_.text(box.left - 8, y + 4, label, kTickSize, Anchor::kEnd);
     }
 
-    void legend_line(double x, double y, const char* colour, double width, const char* label) {
-        PathData line;
-        line.move_to(x, y - 4);
-        line.line_to(x + 22, y - 4);
-        svg_.path(line, stroked(colour, width));
-        svg_.text(x + 28, y, label, kTickSize, Anchor::kStart);
-    }
+    struct LegendItem {
+        const char* colour;
+        bool line;      // a stroke, else a filled swatch
+        double weight;  // the stroke's width, or the swatch's opacity
+        const char* label;
+    };
 
-    void legend_box(double x, double y, const char* colour, double opacity, const char* label) {
-        svg_.rectangle(x, y - 10, 22, 11, filled(colour, opacity));
-        svg_.text(x + 28, y, label, kTickSize, Anchor::kStart);
+    // One row of swatches and labels above the panel, ending at its right
+    // edge, where no figure can be hidden under it. A label is taken as 6.5
+    // units a character wide, about what a 12-unit sans-serif font needs.
+    void legend(const Box& box, std::initializer_list<LegendItem> items) {
+        double width = 0;
+        for (const LegendItem& item : items) {
+            width += 28 + 6.5 * static_cast<double>(std::string_view(item.label).size()) + 18;
+        }
+        double x = box.right - width + 18;
+        const double y = box.top - 10;
+        for (const LegendItem& item : items) {
+            if (item.line) {
+                PathData line;
+                line.move_to(x, y - 4);
+                line.line_to(x + 22, y - 4);
+                svg_.path(line, stroked(item.colour, item.weight));
+            } else {
+                svg_.rectangle(x, y - 10, 22, 11, filled(item.colour, item.weight));
+            }
+            svg_.text(x + 28, y, item.label, kTickSize, Anchor::kStart);
+            x += 28 + 6.5 * static_cast<double>(std::string_view(item.label).size()) + 18;
+        }
     }
 
     // The log scale runs from 1 to the first power of ten at or above the
     // largest figure; 0 (a run that died out) has a row of its own below.
     void population(const Box& box) {
         svg_.begin_group("population");
-        svg_.text(box.left, box.top - 14, "Notional population (log scale)", kTitleSize,
+        svg_.text(box.left, box.top - 30, "Notional population (log scale)", kTitleSize,
                   Anchor::kStart, "#111", true);
-        double largest = 10;
+        // The decades from the one holding the smallest figure above 0 to
+        // the one holding the largest; a figure of 0 gets a row below them.
+        double largest = 0;
+        double smallest = 0;
+        bool zero = false;
+        const auto see = [&](double n) {
+            if (n > 0) {
+                largest = std::max(largest, n);
+                smallest = smallest > 0 ? std::min(smallest, n) : n;
+            } else {
+                zero = true;
+            }
+        };
         for (const PopulationBand& b : input_.population) {
-            largest = std::max(largest, b.high);
+            see(b.low);
+            see(b.median);
+            see(b.high);
         }
         for (const auto& run : input_.runs) {
             for (const PopulationPoint& p : run) {
-                largest = std::max(largest, p.notional);
+                see(p.notional);
             }
         }
-        int decades = 0;
-        double power = 1;
-        while (power < largest) {
-            power *= 10;
-            ++decades;
+        int first = 0;
+        double bottom_power = 1;
+        while (bottom_power * 10 <= smallest) {
+            bottom_power *= 10;
+            ++first;
         }
+        int last = first;
+        double top_power = bottom_power;
+        while (top_power < largest || last == first) {
+            top_power *= 10;
+            ++last;
+        }
+        const int decades = last - first;
         const double zero_y = box.bottom - 6;
-        const double one_y = box.bottom - 30;
+        const double lowest_y = zero ? box.bottom - 30 : box.bottom;
+        const double log_bottom = first;
         const auto y_of = [&](double n) {
-            if (!(n >= 1)) {
+            if (!(n > 0)) {
                 return zero_y;
             }
-            return one_y - std::log10(n) / decades * (one_y - box.top);
+            return lowest_y - (std::log10(n) - log_bottom) / decades * (lowest_y - box.top);
         };
         const int label_every = decades > 8 ? 2 : 1;
-        power = 1;
-        for (int k = 0; k <= decades; ++k, power *= 10) {
-            const double y = one_y - static_cast<double>(k) / decades * (one_y - box.top);
-            horizontal_grid(box, y);
-            if (k % label_every == 0) {
-                y_tick(box, y, "population", fixed_decimal(power, 0), power_label(k));
+        for (int k = first; k <= last; ++k) {
+            const double y =
+                lowest_y - static_cast<double>(k - first) / decades * (lowest_y - box.top);
+            if (k > first || zero) {
+                horizontal_grid(box, y);
+            }
+            if ((k - first) % label_every == 0) {
+                y_tick(box, y, "population", "1" + std::string(static_cast<std::size_t>(k), '0'),
+                       power_label(k));
             }
         }
-        y_tick(box, zero_y, "population", "0", "0");
+        // Within few decades, the steps between them too: 2 to 9 times the
+        // power of ten, 2 and 5 labelled.
+        if (decades <= 3) {
+            for (int k = first; k < last; ++k) {
+                for (int m = 2; m <= 9; ++m) {
+                    const double y = lowest_y - (static_cast<double>(k - first) + std::log10(m)) /
+                                                    decades * (lowest_y - box.top);
+                    PathData grid;
+                    grid.move_to(box.left, y);
+                    grid.line_to(box.right, y);
+                    svg_.path(grid, stroked(kMinorGrid, 1));
+                    if (decades <= 2 && (m == 2 || m == 5)) {
+                        const std::string value =
+                            std::to_string(m) + std::string(static_cast<std::size_t>(k), '0');
+                        y_tick(box, y, "population", value,
+                               k <= 4 ? value : std::to_string(m) + "\u00d7" + power_label(k));
+                    }
+                }
+            }
+        }
+        if (zero) {
+            y_tick(box, zero_y, "population", "0", "0");
+        }
         generation_axis(box, "population");
         svg_.text(box.left - 58, (box.top + box.bottom) / 2, "individuals", kLabelSize,
                   Anchor::kMiddle, "#222", false, true);
+        frame(box);
 
         if (!input_.population.empty()) {
             PathData band;
@@ -221,14 +282,10 @@ class Picture {
             }
         }
         svg_.path(median, stroked(kMedian, 2.5), "class=\"median\"");
-        frame(box);
 
-        const double lx = box.left + 14;
-        const double ly = box.top + 16;
-        svg_.rectangle(lx - 6, ly - 14, 190, 64, panel_style());
-        legend_line(lx, ly, kMedian, 2.5, "median");
-        legend_box(lx, ly + 18, kBand, 0.6, "5 % to 95 % of the runs");
-        legend_line(lx, ly + 36, kRunColours[0], 1.2, "single runs");
+        legend(box, {{kMedian, true, 2.5, "median"},
+                     {kBand, false, 0.6, "5 % to 95 % of the runs"},
+                     {kRunColours[0], true, 1.2, "single runs"}});
         svg_.text(box.left, box.bottom + 58, input_.population_note, kTickSize, Anchor::kStart,
                   "#555");
         svg_.end_group();
@@ -262,10 +319,11 @@ class Picture {
 
     void risk(const Box& box) {
         svg_.begin_group("risk");
-        svg_.text(box.left, box.top - 14, input_.risk_title, kTitleSize, Anchor::kStart, "#111",
+        svg_.text(box.left, box.top - 30, input_.risk_title, kTitleSize, Anchor::kStart, "#111",
                   true);
         share_axis(box, "risk", 1, 5);
         generation_axis(box, "risk");
+        frame(box);
         const auto y_of = [&](double share) { return box.bottom - share * box.height(); };
         if (!input_.risk.empty()) {
             PathData band;
@@ -288,18 +346,13 @@ class Picture {
             }
             svg_.path(line, stroked(kRisk, 2.5), "class=\"share\"");
         }
-        frame(box);
-        const double lx = box.left + 14;
-        const double ly = box.top + 16;
-        svg_.rectangle(lx - 6, ly - 14, 160, 46, panel_style());
-        legend_line(lx, ly, kRisk, 2.5, "share of the runs");
-        legend_box(lx, ly + 18, kRiskBand, 0.55, "95 % interval");
+        legend(box, {{kRisk, true, 2.5, "share"}, {kRiskBand, false, 0.55, "95 % interval"}});
         svg_.end_group();
     }
 
     void ages(const Box& box) {
         svg_.begin_group("ages");
-        svg_.text(box.left, box.top - 14, input_.age_title, kTitleSize, Anchor::kStart, "#111",
+        svg_.text(box.left, box.top - 30, input_.age_title, kTitleSize, Anchor::kStart, "#111",
                   true);
         const std::size_t groups = std::max(input_.stable_age.size(), input_.simulated_age.size());
         double largest = 0;
@@ -313,7 +366,8 @@ class Picture {
         // largest share, counted in hundredths so that they come out exact.
         const int step = largest <= 0.2 ? 5 : (largest <= 0.5 ? 10 : 20);
         int top = step;
-        while (top < 100 && top < largest * 100) {
+        // A little room above the tallest bar.
+        while (top < 100 && top < largest * 104) {
             top += step;
         }
         const double top_share = top / 100.0;
@@ -335,6 +389,11 @@ class Picture {
         };
         bars(input_.stable_age, slot * 0.13, kStable, "stable");
         bars(input_.simulated_age, slot * 0.51, kSimulated, "simulated");
+        if (!(largest > 0)) {
+            svg_.text((box.left + box.right) / 2, (box.top + box.bottom) / 2,
+                      "nobody is left, and no stable structure exists", kLabelSize, Anchor::kMiddle,
+                      "#555");
+        }
         const std::size_t label_every = groups > 25 ? 5 : (groups > 12 ? 2 : 1);
         for (std::size_t a = 0; a < groups; ++a) {
             if ((a + 1) % label_every == 0 || label_every == 1) {
@@ -345,11 +404,7 @@ class Picture {
         svg_.text((box.left + box.right) / 2, box.bottom + 38, "age group", kLabelSize,
                   Anchor::kMiddle);
         frame(box);
-        const double lx = box.right - 150;
-        const double ly = box.top + 16;
-        svg_.rectangle(lx - 6, ly - 14, 156, 46, panel_style());
-        legend_box(lx, ly, kStable, 1, "stable (matrix)");
-        legend_box(lx, ly + 18, kSimulated, 1, "simulated");
+        legend(box, {{kStable, false, 1, "stable"}, {kSimulated, false, 1, "simulated"}});
         svg_.end_group();
     }
 
