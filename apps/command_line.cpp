@@ -331,9 +331,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     const std::string name(program);
     std::string text = "Usage: " + name + " [FILE]\n";
     if (batch_runs) {
-        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R]\n";
+        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R] [--plot PICTURE]\n";
         text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
-        text += "       (either with [--plot PICTURE.svg])\n";
+        text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
         text +=
             "\n"
             "Simulates an age-structured population individual by individual and draws it\n"
