@@ -180,18 +180,25 @@ def main():
         if growth.columns_with(top - 3, axis, colour):
             failures.append(f"a {name} bar stands above a share of 1/2 (y {top:.1f})")
 
-    # Nobody survives generation 1: the share that died out is 0 at the
-    # start and 1 from generation 1 on.
+    # Nobody bears, and everybody dies on leaving group 6: the 10 there are
+    # from the start live to generation 5 and are gone in generation 6. The
+    # share that died out is 0 up to there and 1 then, where the picture
+    # ends, at the last generation any run reached.
     dies = plot(args, "dies.txt", "dies")
-    for t in range(1, GENERATIONS + 1):
+    end = 6
+    if max(v for v, _, _ in dies.ticks[("risk", "x")]) != end:
+        failures.append(f"the generations do not end at {end}")
+    for t in range(end + 1):
         x = dies.x_of("risk", t)
-        if not dies.colour_near(x, dies.y_linear("risk", 1), RISK):
-            failures.append(f"the risk is not 1 at generation {t}")
+        share = 1 if t == end else 0
+        if not dies.colour_near(x, dies.y_linear("risk", share), RISK):
+            failures.append(f"the risk is not {share} at generation {t}")
         if dies.colour_near(x, dies.y_linear("risk", 0.5), RISK, 3):
             failures.append(f"the risk line passes 1/2 at generation {t}")
-    x = dies.x_of("population", GENERATIONS)
-    if not dies.colour_near(x, dies.y_linear("population", 0), MEDIAN):
-        failures.append("the median is not 0 at the end")
+        x = dies.x_of("population", t)
+        y = dies.y_linear("population", 0) if t == end else dies.y_log("population", 10)
+        if not dies.colour_near(x, y, MEDIAN):
+            failures.append(f"the median is not {0 if t == end else 10} at generation {t}")
 
     for failure in failures:
         print(failure)
