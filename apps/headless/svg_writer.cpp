@@ -8,6 +8,7 @@ namespace apps {
 namespace {
 
 constexpr std::int64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr int kMostDecimals = 6;
 
 void append_style(std::string& out, const Style& style) {
     out += " fill=\"";
@@ -44,16 +45,22 @@ std::string fixed_decimal(double value, int decimals) {
     if (!std::isfinite(value)) {
         return "0";
     }
-    decimals = decimals < 0 ? 0 : (decimals > 6 ? 6 : decimals);
-    const std::int64_t scale = kPowersOfTen[decimals];
+    decimals = decimals < 0 ? 0 : (decimals > kMostDecimals ? kMostDecimals : decimals);
     // Far past any picture's size a coordinate carries no meaning.
     constexpr double kLargest = 1e12;
     const double bounded = value > kLargest ? kLargest : (value < -kLargest ? -kLargest : value);
-    const double scaled = std::fabs(bounded) * static_cast<double>(scale);
-    auto units = static_cast<std::int64_t>(scaled);
-    if (scaled - static_cast<double>(units) >= 0.5) {
-        ++units;
+    // First to millionths, then by integers to the decimals asked for: a
+    // figure a platform's arithmetic puts a unit in the last place either
+    // side of a half (565 + 365 / 6 * 0.51 is one) then rounds the same way
+    // everywhere.
+    const double scaled = std::fabs(bounded) * static_cast<double>(kPowersOfTen[kMostDecimals]);
+    auto millionths = static_cast<std::int64_t>(scaled);
+    if (scaled - static_cast<double>(millionths) >= 0.5) {
+        ++millionths;
     }
+    const std::int64_t divisor = kPowersOfTen[kMostDecimals - decimals];
+    const std::int64_t units = (millionths + divisor / 2) / divisor;
+    const std::int64_t scale = kPowersOfTen[decimals];
     std::string text = units != 0 && bounded < 0 ? "-" : "";
     text += std::to_string(units / scale);
     std::int64_t fraction = units % scale;

@@ -10,8 +10,10 @@
 namespace apps {
 
 // `value` rounded to `decimals` (0..6) places, halves away from zero, with
-// trailing zeros and a bare point dropped: 12.5, 3, -0.25. Not a number and
-// the infinities, which no coordinate should be, are written as 0.
+// trailing zeros and a bare point dropped: 12.5, 3, -0.25. It is rounded to
+// millionths first, so that a figure within a millionth's half of a half
+// counts as the half. Not a number and the infinities, which no coordinate
+// should be, are written as 0.
 std::string fixed_decimal(double value, int decimals = 2);
 
 // The attributes a shape may carry; empty ones are left out.

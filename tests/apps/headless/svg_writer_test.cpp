@@ -27,6 +27,12 @@ TEST(SvgWriter, FixedDecimals) {
              Spelled{-0.004, 2, "0"},   // no "-0"
              Spelled{2.5, 0, "3"},      // halves away from zero
              Spelled{-2.5, 0, "-3"},
+             // A figure that arithmetic puts a little below a half or a
+             // little above it is written as the half, rounded up.
+             Spelled{2.0049999999999, 2, "2.01"},
+             Spelled{2.0050000000001, 2, "2.01"},
+             Spelled{565 + 365.0 / 6 * 0.51, 2, "596.03"},
+             Spelled{2.0049994, 2, "2"},
              Spelled{0.1234567, 9, "0.123457"},  // at most 6 decimals
              Spelled{1e15, 2, "1000000000000"},  // far past any picture: bounded
              Spelled{NAN, 2, "0"},
