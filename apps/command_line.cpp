@@ -18,6 +18,7 @@ enum class Id {
     kSeed,
     kReplicates,
     kFormat,
+    kPlot,
     kLang,
 };
 
@@ -40,6 +41,7 @@ constexpr std::array kOptions = {
     Option{'s', "seed", Id::kSeed, true, true},
     Option{'r', "replicates", Id::kReplicates, true, true},
     Option{0, "format", Id::kFormat, true, true},
+    Option{0, "plot", Id::kPlot, true, true},
     Option{0, "lang", Id::kLang, true, false},
 };
 
@@ -246,6 +248,13 @@ class Parser {
                     format_option_ = spelled;
                 }
                 break;
+            case Id::kPlot:
+                if (value->empty()) {
+                    error_ = "option " + quoted(spelled) + " needs a file name";
+                    return;
+                }
+                result_.plot = *value;
+                break;
         }
         if (run_option_.empty()) {
             run_option_ = spelled;
@@ -348,8 +357,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     const std::string name(program);
     std::string text = "Usage: " + name + " [FILE]\n";
     if (batch_runs) {
-        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R]\n";
+        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R] [--plot PICTURE]\n";
         text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
+        text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
         text +=
             "\n"
             "Simulates an age-structured population individual by individual and draws it\n"
@@ -378,7 +388,10 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "  -r, --replicates=R    number of replicates, 1..1000000\n"
             "                        (default 1 with --batch, 200 with --analyse)\n"
             "      --format=FORMAT   the analysis as an aligned 'table' (default) or as\n"
-            "                        'tsv' lines of name and value\n";
+            "                        'tsv' lines of name and value\n"
+            "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
+            "                        an SVG picture into PICTURE: the population over the\n"
+            "                        generations, the share that died out, the age structure\n";
     }
     text +=
         "      --lang=LANG       the screens in 'hu' Hungarian (default) or 'en' English;\n"
