@@ -18,6 +18,7 @@ packages=(
     libvterm-dev:arm64 libvterm-dev:i386
     g++-mingw-w64-x86-64-posix wine wine64
     dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
+    mandoc groff-base man-db  # the man pages' check: mandoc's linter, groff, nroff and man
 )
 
 if [ "$(id -u)" -eq 0 ]; then
