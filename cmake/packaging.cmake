@@ -40,15 +40,15 @@ if(NOT DEFINED CPACK_GENERATOR)
     endif()
 endif()
 
-# A Windows user unpacks the ZIP and double-clicks a program: the README, a
-# parameter file to try, the licence and the notices of the runtime linked
-# into the programs stand beside them (the texts with Windows' line ends, so
-# that every editor shows their lines). No man pages there. Elsewhere the
-# README, the licence and the example go with the other documentation.
+# A Windows user unpacks the ZIP and double-clicks a program: a README
+# written for them (apps/windows/), a parameter file to try, the licence and
+# the notices of the runtime linked into the programs stand beside them (the
+# texts with Windows' line ends, so that every editor shows their lines). No
+# man pages there. Elsewhere the README, the licence and the example go with
+# the other documentation.
 if(WIN32)
     set(CPACK_SYSTEM_NAME win64)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/tests/e2e/fixtures/annotated.txt
-        DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/tests/e2e/fixtures/annotated.txt DESTINATION .)
     foreach(text LICENSE THIRD-PARTY-NOTICES)
         file(READ ${PROJECT_SOURCE_DIR}/${text} content)
         string(REPLACE "\n" "\r\n" content "${content}")

@@ -19,6 +19,7 @@ packages=(
     g++-mingw-w64-x86-64-posix wine wine64
     dpkg-dev file lintian  # the Debian package tests: cpack needs dpkg-shlibdeps and file
     mandoc groff-base man-db  # the man pages' check: mandoc's linter, groff, nroff and man
+    icoutils       # the Windows programs' resources are read back by wrestool
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,10 +1,10 @@
 # Makes the packages of the build tree BUILD into OUT with cpack, for each of
 # GENERATORS (|-separated), and lists them. The archive (TGZ or ZIP, named
 # ARCHIVE) holds exactly ARCHIVE_FILES (|-separated) under its top folder of
-# the same name, and of them CRLF_FILES (|-separated, if any) have Windows'
-# line ends throughout; a Debian package holds the programs, man pages and
-# documentation under /usr with the man pages and changelog compressed, and
-# names itself popsim at VERSION.
+# the same name, and of them CRLF_FILES (|-separated, if any) end every line
+# in CR LF; a Debian package holds the programs, man pages and documentation
+# under /usr with the man pages and changelog compressed, and names itself
+# popsim at VERSION.
 string(REPLACE "|" ";" generators "${GENERATORS}")
 string(REPLACE "|" ";" archive_files "${ARCHIVE_FILES}")
 file(REMOVE_RECURSE "${OUT}")
