@@ -16,8 +16,6 @@ namespace {
 
 // A refused command line: one line that names what is wrong and points at
 // --help, and the customary status 2.
-constexpr int kUsageError = 2;
-
 int refuse(std::string_view program, const std::string& message) {
     const std::string name(program);
     std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), message.c_str(), name.c_str());
@@ -34,7 +32,8 @@ int write_stdout(const std::string& text) {
 int launch(const Program& program, int argc, char** argv) {
     use_binary_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
-    const bool batch_runs = program.batch != nullptr && program.analyse != nullptr;
+    const bool batch_runs =
+        program.batch != nullptr && program.analyse != nullptr && program.risk != nullptr;
     const ParsedCommandLine parsed = parse_command_line(arguments, batch_runs);
     if (!parsed.command_line) {
         return refuse(program.name, parsed.error);
@@ -49,6 +48,8 @@ int launch(const Program& program, int argc, char** argv) {
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
             return program.analyse(program.name, program.edition(), command_line);
+        case Mode::kRisk:
+            return program.risk(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
     }

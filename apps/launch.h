@@ -1,6 +1,6 @@
 // From the command line to the run it asks for. Each program names what it
-// offers: popsim-frame has no model to run, so it passes no batch run and no
-// analysis, and neither is linked into it.
+// offers: popsim-frame has no model to run, so it passes no batch run, no
+// analysis and no risk curve, and none is linked into it.
 #pragma once
 
 #include <string_view>
@@ -18,6 +18,7 @@ struct Program {
     const sim::Edition& (*edition)() = nullptr;
     HeadlessRun batch = nullptr;
     HeadlessRun analyse = nullptr;
+    HeadlessRun risk = nullptr;
 };
 
 // Parses the arguments before any terminal is opened and runs what they ask

@@ -45,6 +45,10 @@ bool write_text(std::FILE* stream, std::string_view text) {
            written == wide.size();
 }
 
+bool is_terminal(std::FILE* stream) {
+    return _isatty(_fileno(stream)) != 0;
+}
+
 bool read_standard_input(std::string& out) {
     char buffer[4096];
     const int got = _read(_fileno(stdin), buffer, sizeof buffer);

@@ -67,8 +67,9 @@ std::string censoring_text(std::vector<double> generations) {
     std::string text = std::to_string(generations.size()) +
                        (generations.size() == 1 ? " run" : " runs") +
                        " grew too large for the sample";
-    if (generations.size() == 1) {
-        return text + ", in generation " + figure(generations[0]);
+    if (generations.front() == generations.back()) {
+        return text + (generations.size() == 1 ? ", in generation " : ", all in generation ") +
+               figure(generations[0]);
     }
     if (generations.size() > kListed) {
         return text + ", in generations " + figure(generations.front()) + " to " +

@@ -119,17 +119,22 @@ RiskTimes risk_times(const RiskCurve& curve) {
         }
     }
     times.never = curve.replicates - reached;
-    // E min(T, G) = sum over t < G of P(T > t); past the last row the
-    // curve stays where it ended.
+    // E min(T, G) = sum over t < G of P(T > t). Past the last row the
+    // curve stays where it ended, which is known only when nobody is left
+    // to fall.
+    const auto rows = static_cast<std::int64_t>(curve.rows.size());
+    times.restricted_to = curve.generations;
+    if (!curve.rows.empty() && rows <= curve.generations && curve.rows.back().share < 1) {
+        times.restricted_to = curve.rows.back().generation;
+    }
     double sum = 0;
     for (const RiskRow& row : curve.rows) {
-        if (row.generation < curve.generations) {
+        if (row.generation < times.restricted_to) {
             sum += 1 - row.share;
         }
     }
-    const auto rows = static_cast<std::int64_t>(curve.rows.size());
-    if (!curve.rows.empty() && rows < curve.generations) {
-        sum += static_cast<double>(curve.generations - rows) * (1 - curve.rows.back().share);
+    if (rows < times.restricted_to) {
+        sum += static_cast<double>(times.restricted_to - rows) * (1 - curve.rows.back().share);
     }
     times.restricted_mean = sum;
     const auto first_at = [&](double q) -> std::optional<std::int32_t> {

@@ -103,9 +103,12 @@ Interval risk_interval(double share, double greenwood_sum, std::int64_t known);
 
 // The time to fall, from the curve.
 struct RiskTimes {
-    // The mean of min(time, generations): the mean time restricted to the
-    // generations asked for, as runs that did not fall are known only so far.
+    // The mean of min(time, restricted_to): the mean time restricted to the
+    // generations asked for, as runs that did not fall are known only so
+    // far; or to the last generation any run was watched, where the last
+    // ones were censored before the end.
     double restricted_mean = 0;
+    std::int32_t restricted_to = 0;
     // The first generation by which the curve reaches 1/4, 1/2, 3/4; none
     // when it does not within the generations asked for.
     std::optional<std::int32_t> lower_quartile;

@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         CensoringCase{{}, ""},
         CensoringCase{{40, 12, 15},
                       "3 runs grew too large for the sample, in generations 12, 15 and 40"},
+        CensoringCase{{34, 34}, "2 runs grew too large for the sample, all in generation 34"},
         CensoringCase{{9, 1, 2, 3, 4, 8},
                       "6 runs grew too large for the sample, in generations 1 to 9, median 3.5"}));
 

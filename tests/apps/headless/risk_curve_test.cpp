@@ -63,6 +63,7 @@ TEST(RiskTimes, FromTheFiveRuns) {
     const apps::RiskTimes times = apps::risk_times(apps::risk_curve(kFive, 10));
     // sum of S(t) for t = 0..9: 1 + 1 + 3 x 4/5 + 5 x 4/15.
     EXPECT_NEAR(times.restricted_mean, 2 + 2.4 + 20.0 / 15, 1e-12);
+    EXPECT_EQ(times.restricted_to, 10);
     EXPECT_EQ(times.lower_quartile, 5);
     EXPECT_EQ(times.median, 5);
     EXPECT_EQ(times.upper_quartile, std::nullopt);
@@ -114,7 +115,20 @@ TEST(RiskCurve, AllKnownFallenAfterACensoring) {
     EXPECT_EQ(later.generation, 5);
     EXPECT_EQ(later.at_risk, 0);
     EXPECT_EQ(later.share, 1);
-    EXPECT_EQ(apps::risk_times(curve).restricted_mean, 1 + 1 + 0.5 * 0);
+    // Nobody is left to fall after generation 2: the mean is restricted to 5.
+    EXPECT_EQ(apps::risk_times(curve).restricted_to, 5);
+    EXPECT_EQ(apps::risk_times(curve).restricted_mean, 1 + 1);
+}
+
+// The last runs were censored before the end: what comes after is unknown,
+// and the mean is restricted to the last generation watched.
+TEST(RiskTimes, RestrictedToTheLastGenerationWatched) {
+    const apps::RiskTimes times = apps::risk_times(apps::risk_curve({fell(1), censored(4)}, 10));
+    EXPECT_EQ(times.restricted_to, 4);
+    // S = 1 at 0, 1/2 at 1, 2 and 3.
+    EXPECT_DOUBLE_EQ(times.restricted_mean, 1 + 3 * 0.5);
+    EXPECT_EQ(times.median, 1);
+    EXPECT_EQ(times.upper_quartile, std::nullopt);
 }
 
 struct WatchCase {
