@@ -14,20 +14,20 @@ namespace apps {
 
 namespace {
 
-// A refused command line: one line that names what is wrong and points at
-// --help, and the customary status 2.
-int refuse(std::string_view program, const std::string& message) {
-    const std::string name(program);
-    std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), message.c_str(), name.c_str());
-    return kUsageError;
-}
-
 int write_stdout(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 }  // namespace
+
+// One line that names what is wrong and points at --help, and the customary
+// status 2.
+int refuse(std::string_view program, const std::string& message) {
+    const std::string name(program);
+    std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), message.c_str(), name.c_str());
+    return kUsageError;
+}
 
 int launch(const Program& program, int argc, char** argv) {
     use_binary_standard_streams();

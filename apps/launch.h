@@ -3,6 +3,7 @@
 // analysis and no risk curve, and none is linked into it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "apps/command_line.h"
@@ -20,6 +21,10 @@ struct Program {
     HeadlessRun analyse = nullptr;
     HeadlessRun risk = nullptr;
 };
+
+// A refused command line on standard error: "PROGRAM: MESSAGE; try
+// 'PROGRAM --help'". Returns the exit status of a usage error.
+int refuse(std::string_view program, const std::string& message);
 
 // Parses the arguments before any terminal is opened and runs what they ask
 // for; returns the exit status (2 for a command line that was refused).

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/replicate_figures.h"
+#include "apps/headless/risk_curve.h"
 
 namespace apps {
 
@@ -21,13 +23,21 @@ struct AnalysisResults {
     // The projection of the starting table to simulated.at_generation.
     Projection expected;
     SimulatedFigures simulated;
+    // The risk curve of the criterion over the generations asked for.
+    RiskCurve risk;
 };
+
+// The generations the analysis shows the risk curve at: a fifth of the
+// generations asked for, two fifths, ..., all of them, rounded up.
+std::vector<std::int32_t> risk_table_generations(std::int32_t generations);
 
 std::string analysis_table(const AnalysisResults& results);
 
 // lambda, r, R0, generation_time, period, stable_age_K, reproductive_value_K,
 // expected_growth, expected_age_K, sim_generation, sim_growth, sim_age_K,
-// sim_extinct, sim_extinct_low and sim_extinct_high; every value in the
+// sim_extinct, sim_extinct_low, sim_extinct_high (Kaplan-Meier where runs
+// were censored), sim_censored, and risk, risk_low and risk_high by the
+// last generation; counts as whole numbers, every other value in the
 // shortest text that reads back as the same double ("nan" where a figure is
 // undefined, "inf" or "-inf" where it is infinite).
 std::string analysis_tsv(const AnalysisResults& results);

@@ -9,6 +9,7 @@
 #include "apps/headless/parameters.h"
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/share_text.h"
+#include "apps/launch.h"
 #include "apps/process_io.h"
 #include "sim/population.h"
 
@@ -118,10 +119,7 @@ int run_risk(std::string_view program, const sim::Edition& edition,
     const int groups = std::min<int>(sim::pop.groups, sim::MAX_GROUPS);
     const CriterionOrError criterion = risk_criterion(command_line, groups);
     if (!criterion.error.empty()) {
-        const std::string name(program);
-        std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), criterion.error.c_str(),
-                     name.c_str());
-        return kUsageError;
+        return refuse(program, criterion.error);
     }
 
     const bool terminal = is_terminal(stderr);
