@@ -70,6 +70,7 @@ RiskCurve risk_curve(const std::vector<RiskObservation>& observations, std::int3
     curve.rows.resize(rows);
     std::int64_t at_risk = curve.replicates;
     std::int64_t censored_before = 0;
+    std::int64_t fallen = 0;
     double survival = 1;
     double greenwood_sum = 0;
     for (std::size_t t = 0; t < rows; ++t) {
@@ -86,8 +87,14 @@ RiskCurve risk_curve(const std::vector<RiskObservation>& observations, std::int3
                 greenwood_sum += d / (n * (n - d));
             }
         }
-        row.share = 1 - survival;
-        row.interval = risk_interval(row.share, greenwood_sum, curve.replicates - censored_before);
+        fallen += reached[t];
+        // Without censoring so far the product is the plain share, which
+        // the division gives without the product's rounding.
+        row.share =
+            censored_before == 0 ? static_cast<double>(fallen) / curve.replicates : 1 - survival;
+        row.interval = censored_before == 0 ? wilson_interval(fallen, curve.replicates)
+                                            : risk_interval(row.share, greenwood_sum,
+                                                            curve.replicates - censored_before);
         at_risk -= reached[t] + censored[t] + left[t];
         censored_before += censored[t];
     }
