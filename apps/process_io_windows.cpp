@@ -70,7 +70,10 @@ bool write_text(std::FILE* stream, std::string_view text) {
 }
 
 bool is_terminal(std::FILE* stream) {
-    return _isatty(_fileno(stream)) != 0;
+    // Not _isatty, which the NUL device passes too.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
 bool read_standard_input(std::string& out) {
