@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "apps/messages.h"
 #include "sim/population.h"
 
 namespace apps {
@@ -88,16 +89,6 @@ std::optional<std::int64_t> decimal_in_range(std::string_view text, std::int64_t
         return std::nullopt;
     }
     return value;
-}
-
-// Appended piece by piece: gcc -O3 warns about "'" + std::string(...).
-std::string quoted(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + 2);
-    result += '\'';
-    result += text;
-    result += '\'';
-    return result;
 }
 
 class Parser {
@@ -339,12 +330,14 @@ class Parser {
 
     void check_combination() {
         const Mode mode = result_.mode;
-        if (mode == Mode::kRun && !run_option_.empty()) {
-            error_ = "option " + quoted(run_option_) + " needs '--batch', '--analyse' or '--risk'";
-            return;
-        }
+        // An option of the analysis alone points at the analysis, never at
+        // a batch run that would refuse it too.
         if (mode != Mode::kAnalyse && !format_option_.empty()) {
             error_ = "option " + quoted(format_option_) + " needs '--analyse'";
+            return;
+        }
+        if (mode == Mode::kRun && !run_option_.empty()) {
+            error_ = "option " + quoted(run_option_) + " needs '--batch', '--analyse' or '--risk'";
             return;
         }
         if (mode == Mode::kBatch && !risk_option_.empty()) {

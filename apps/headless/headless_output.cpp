@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "apps/headless/share_text.h"
+#include "apps/messages.h"
 #include "apps/process_io.h"
 
 namespace apps {
@@ -24,9 +25,8 @@ void flush_or_stop(std::FILE* stream) {
 }
 
 int report_write_failure(std::string_view program, const WriteFailure& failure) {
-    std::fprintf(stderr, "%.*s: cannot write the results: %s\n", static_cast<int>(program.size()),
-                 program.data(),
-                 failure.error != 0 ? std::strerror(failure.error) : "unknown error");
+    report(program, std::string("cannot write the results: ") +
+                        (failure.error != 0 ? std::strerror(failure.error) : "unknown error"));
     return 1;
 }
 
