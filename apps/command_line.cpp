@@ -25,6 +25,7 @@ enum class Id {
     kThreshold,
     kGroups,
     kVerbose,
+    kPlot,
     kLang,
 };
 
@@ -51,6 +52,7 @@ constexpr std::array kOptions = {
     Option{0, "threshold", Id::kThreshold, true, true},
     Option{0, "groups", Id::kGroups, true, true},
     Option{'v', "verbose", Id::kVerbose, false, true},
+    Option{0, "plot", Id::kPlot, true, true},
     Option{0, "lang", Id::kLang, true, false},
 };
 
@@ -287,6 +289,14 @@ class Parser {
                 }
                 note(format_option_, spelled);
                 break;
+            case Id::kPlot:
+                if (value->empty()) {
+                    error_ = "option " + quoted(spelled) + " needs a file name";
+                    return;
+                }
+                result_.plot = *value;
+                note(plot_option_, spelled);
+                break;
         }
         if (run_option_.empty()) {
             run_option_ = spelled;
@@ -334,6 +344,10 @@ class Parser {
         // a batch run that would refuse it too.
         if (mode != Mode::kAnalyse && !format_option_.empty()) {
             error_ = "option " + quoted(format_option_) + " needs '--analyse'";
+            return;
+        }
+        if (mode != Mode::kBatch && mode != Mode::kAnalyse && !plot_option_.empty()) {
+            error_ = "option " + quoted(plot_option_) + " needs '--batch' or '--analyse'";
             return;
         }
         if (mode == Mode::kRun && !run_option_.empty()) {
@@ -390,6 +404,7 @@ class Parser {
     std::string format_option_;  // the first option that only the analysis takes
     std::string risk_option_;    // the first option of the risk curve
     std::string verbose_option_;
+    std::string plot_option_;
     std::string error_;
     bool finished_ = false;  // --help or --version: the rest is not looked at
 };
@@ -426,8 +441,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     const std::string name(program);
     std::string text = "Usage: " + name + " [FILE]\n";
     if (batch_runs) {
-        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R]\n";
+        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R] [--plot PICTURE]\n";
         text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
+        text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
         text += "       " + name +
                 " --risk FILE [--threshold N] [--groups A-B] [-g N] [-s SEED] [-r R]\n";
         text +=
@@ -468,7 +484,10 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "                        (default 0: extinction)\n"
             "      --groups=A-B      count age groups A to B only (default: all)\n"
             "  -v, --verbose         with --batch and --risk: a line for every replicate on\n"
-            "                        standard error, not just the summary\n";
+            "                        standard error, not just the summary\n"
+            "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
+            "                        an SVG picture into PICTURE: the population over the\n"
+            "                        generations, the share that died out, the age structure\n";
     }
     text +=
         "      --lang=LANG       the screens in 'hu' Hungarian (default) or 'en' English;\n"

@@ -67,6 +67,8 @@ struct CommandLine {
     int last_group = 0;
     // Standard error gets a line for every replicate, not just the summary.
     bool verbose = false;
+    // --plot: the SVG picture of the replicates is written here as well.
+    std::optional<std::string> plot;
     // --lang; without it POPSIM_LANG decides, and then Hungarian.
     std::optional<ScreenLanguage> language;
 };

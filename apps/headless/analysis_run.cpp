@@ -7,6 +7,7 @@
 #include "apps/headless/headless_output.h"
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_figures.h"
 #include "apps/headless/risk_run.h"
 #include "apps/launch.h"
@@ -52,7 +53,7 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     } catch (const WriteFailure& failure) {
         return report_write_failure(program, failure);
     }
-    return 0;
+    return command_line.plot ? write_plot(program, command_line, results.starting_population) : 0;
 }
 
 }  // namespace apps

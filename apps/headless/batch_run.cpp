@@ -8,6 +8,7 @@
 #include "apps/headless/csv_table.h"
 #include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_run.h"
 #include "apps/process_io.h"
 
@@ -85,7 +86,8 @@ int run_batch(std::string_view program, const sim::Edition& edition,
         }
         return report_write_failure(program, failure);
     }
-    return 0;
+    return command_line.plot ? write_plot(program, command_line, parameters.starting_population())
+                             : 0;
 }
 
 }  // namespace apps
