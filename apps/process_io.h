@@ -38,6 +38,10 @@ inline bool write_stdout(std::string_view text) {
     return std::fflush(stdout) == 0 && written && !std::ferror(stdout);
 }
 
+// Whether `stream` is a terminal (a console on Windows), where a line may
+// be redrawn in place.
+bool is_terminal(std::FILE* stream);
+
 // One read of standard input, as it comes: `out` is empty at its end.
 // False when the read failed.
 bool read_standard_input(std::string& out);
