@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/messages.h"
 #include "apps/process_io.h"
 #include "apps/prompt_answering_console.h"
 #include "console/console.h"
@@ -24,7 +25,7 @@ namespace {
 // The runtime-error report on standard output. When it cannot be written
 // there (a full disk, a closed output), standard error says so, and the exit
 // status still names the error.
-void report(const sim::RuntimeError& failure) {
+void report_runtime_error(std::string_view program, const sim::RuntimeError& failure) {
     bool written = true;
     if (!failure.message.empty()) {
         written = write_stdout(console::TerminalEncoding::from_locale().encode(failure.message)) &&
@@ -32,14 +33,15 @@ void report(const sim::RuntimeError& failure) {
     }
     written = written && write_stdout(sim::format_report(failure));
     if (!written) {
-        std::fprintf(stderr, "the runtime-error report could not be written: %s\n",
-                     std::strerror(errno));
+        report(program, std::string("the runtime-error report could not be written: ") +
+                            std::strerror(errno));
     }
 }
 
 }  // namespace
 
-int run_live(const sim::Edition& edition, const std::optional<std::string>& file_name) {
+int run_live(std::string_view program, const sim::Edition& edition,
+             const std::optional<std::string>& file_name) {
     std::unique_ptr<console::Console> terminal;
     try {
         // Opening the console may fail too (no terminal, no memory): then it
@@ -47,7 +49,7 @@ int run_live(const sim::Edition& edition, const std::optional<std::string>& file
         std::string error;
         terminal = console::open_system_console(error);
         if (!terminal) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            report(program, error);
             return 1;
         }
         // A file name from the command line answers the file-name prompt.
@@ -64,19 +66,19 @@ int run_live(const sim::Edition& edition, const std::optional<std::string>& file
         // The terminal is given back first, so that the report lands on the
         // user's own screen and not on the alternate one that is about to vanish.
         terminal.reset();
-        report(failure);
+        report_runtime_error(program, failure);
         return failure.code;
     } catch (const std::bad_alloc&) {
         terminal.reset();
-        std::fprintf(stderr, "out of memory\n");
+        report(program, "out of memory");
         return 1;
     } catch (const std::exception& failure) {
         terminal.reset();
-        std::fprintf(stderr, "%s\n", failure.what());
+        report(program, failure.what());
         return 1;
     } catch (...) {
         terminal.reset();
-        std::fprintf(stderr, "unexpected failure\n");
+        report(program, "unexpected failure");
         return 1;
     }
 }

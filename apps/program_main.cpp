@@ -1,29 +1,34 @@
 #include "apps/program_main.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "apps/live_run.h"
+#include "apps/messages.h"
 #include "apps/process_io.h"
 #include "apps/prompt_answering_console.h"
 #include "console/text/encoding.h"
+#include "sim/parameter_source.h"
 #include "sim/texts.h"
 
 namespace apps {
 
 namespace {
 
-// A refused command line: one line that names what is wrong and points at
-// --help, and the customary status 2.
-constexpr int kUsageError = 2;
-
-int refuse(std::string_view program, const std::string& message) {
-    const std::string name(program);
-    std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), message.c_str(), name.c_str());
-    return kUsageError;
+// The help or the version on standard output; a failed write says why.
+int show(std::string_view program, const std::string& text) {
+    errno = 0;
+    if (write_stdout(text)) {
+        return 0;
+    }
+    report(program, std::string("write error: ") +
+                        (errno != 0 ? std::strerror(errno) : "standard output cannot be written"));
+    return 1;
 }
 
 void choose_screen_texts(const CommandLine& command_line) {
@@ -34,6 +39,13 @@ void choose_screen_texts(const CommandLine& command_line) {
 
 }  // namespace
 
+// One line that names what is wrong and points at --help, and the customary
+// status 2.
+int refuse(std::string_view program, const std::string& message) {
+    report(program, message + "; try '" + std::string(program) + " --help'");
+    return kUsageError;
+}
+
 int program_main(const Program& program, int argc, char** argv) {
     // The terminal's character set, which typed and reported names and the
     // screen texts are in, comes from the locale: it is set once, here,
@@ -41,7 +53,8 @@ int program_main(const Program& program, int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     use_binary_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
-    const bool batch_runs = program.batch != nullptr && program.analyse != nullptr;
+    const bool batch_runs =
+        program.batch != nullptr && program.analyse != nullptr && program.risk != nullptr;
     const ParsedCommandLine parsed = parse_command_line(arguments, batch_runs);
     if (!parsed.command_line) {
         return refuse(program.name, parsed.error);
@@ -50,28 +63,40 @@ int program_main(const Program& program, int argc, char** argv) {
     choose_screen_texts(command_line);
     switch (command_line.mode) {
         case Mode::kHelp:
-            return write_stdout(usage_text(program.name, batch_runs)) ? 0 : 1;
+            return show(program.name, usage_text(program.name, batch_runs));
         case Mode::kVersion:
-            return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n") ? 0 : 1;
+            return show(program.name, std::string(program.name) + " " + POPSIM_VERSION + "\n");
         case Mode::kBatch:
             keep_output_on_interrupt();
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
             keep_output_on_interrupt();
             return program.analyse(program.name, program.edition(), command_line);
+        case Mode::kRisk:
+            return program.risk(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
     }
     if (!command_line.file) {
-        return run_live(program.edition());
+        return run_live(program.name, program.edition());
     }
     // The name must be one the prompt could have been given by typing.
-    if (!prompt_echo(*command_line.file, console::TerminalEncoding::from_locale())) {
-        return refuse(program.name, "the file name '" + *command_line.file +
-                                        "' cannot be typed at the prompt (control characters, "
+    const std::string& file = *command_line.file;
+    if (!prompt_echo(file, console::TerminalEncoding::from_locale())) {
+        return refuse(program.name, "the file name " + quoted(file) +
+                                        " cannot be typed at the prompt (control characters, "
                                         "or more than 254 characters)");
     }
-    return run_live(program.edition(), *command_line.file);
+    // A name given on the command line must open: falling back to the
+    // keyboard, as a typed name does, would only leave the user wondering.
+    // An empty name and CON still ask for the keyboard.
+    if (!file.empty() && file != sim::texts::kKeyboardName) {
+        if (const auto error = sim::FileSource::why_not_openable(file)) {
+            report(program.name, "cannot open " + quoted(file) + ": " + std::strerror(*error));
+            return 1;
+        }
+    }
+    return run_live(program.name, program.edition(), file);
 }
 
 }  // namespace apps

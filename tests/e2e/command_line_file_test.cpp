@@ -54,22 +54,19 @@ TEST(CommandLineFile, FrameBuildTakesItToo) {
     EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
-// A name that cannot be opened falls back to the keyboard, as when typed.
-TEST(CommandLineFile, AMissingFileReadsTheKeyboard) {
-    auto s = start_with_argument(kPopsim, "missing.txt", "annotated.txt");
-    ASSERT_TRUE(shows_text(*s, text(kFileNamePrompt) + "missing.txt"));
-    ASSERT_TRUE(shows_text(*s, text(kPopulationPrompt)));
-    ASSERT_TRUE(reads_a_line(*s));
-    s->type("0\r1\r");
-    // Nobody to run: the key test passes at once and the last frame waits.
-    ASSERT_TRUE(shows_text(*s, text(kFrameHeadingStart) + "0,"));
-    ASSERT_TRUE(comes_to_rest(*s));
-    s->type("k");
-    ASSERT_TRUE(shows(*s, end_screen(kReasonExtinction)));
-    s->type("k");
-    const auto status = s->wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
+// A name given on the command line that cannot be opened is refused before
+// any screen, with the system's reason; only a typed name falls back to the
+// keyboard.
+TEST(CommandLineFile, AMissingFileIsRefusedBeforeAnyScreen) {
+    for (const std::string& program : {kPopsim, kPopsimFrame}) {
+        auto s = start_with_argument(program, "missing.txt", "annotated.txt");
+        const auto status = s->wait_exit();
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->code, 1);
+        const std::string& shown = s->transcript();
+        EXPECT_NE(shown.find(": cannot open 'missing.txt': "), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(text(kFileNamePrompt)), std::string::npos) << shown;
+    }
 }
 
 // The rows of `popsim --batch` run in the fixtures' directory, by generation.
@@ -137,6 +134,28 @@ TEST(CommandLineFile, BatchRowsAreWhatTheFramesShowForSeedZero) {
         }
     }
     EXPECT_TRUE(stops_at_the_users_request(*s));
+}
+
+// On a terminal, standard error shows how far a batch run has come, redrawn
+// in place on one line, and erased before the summary takes its place.
+TEST(CommandLineFile, BatchProgressOnATerminalIsErasedForTheSummary) {
+    if (windows_programs()) {
+        GTEST_SKIP() << "a Windows program draws into a console of its own";
+    }
+    LaunchOptions options;
+    options.files.emplace_back("extinction.txt", fixture("extinction.txt"));
+    options.arguments = {"--batch", "extinction.txt", "-r", "2000", "-g", "50"};
+    options.stdout_to_file = true;
+    PtySession s(kPopsim, options);
+    const auto status = s.wait_exit(milliseconds(30000));
+    ASSERT_TRUE(status && status->exited && status->code == 0) << s.dump();
+    EXPECT_NE(s.transcript().find("\rpopsim: 1 of 2000 replicates, 0.050 %"), std::string::npos)
+        << s.transcript().substr(0, 200);
+    EXPECT_EQ(s.row(1).rfind("died out by generation 50: 2000 of 2000, 100.0 %", 0), 0u)
+        << s.dump();
+    for (const std::string& row : s.screen()) {
+        EXPECT_EQ(row.find("replicates,"), std::string::npos) << s.dump();
+    }
 }
 
 }  // namespace
