@@ -3,8 +3,9 @@
 # benchmark libraries, the terminal emulator library the end-to-end tests draw
 # into, the pinned formatter, clang with libFuzzer, and for the builds for
 # other machines their cross compilers, qemu to run the 64-bit Arm programs,
-# the terminal emulator library of each of those Linux machines (the
-# console's own tests link it there too), wine to run the Windows ones, and
+# the terminal emulator library and the terminfo library of each of those
+# Linux machines (the console's own tests link the first there too, the
+# programs the second), wine to run the Windows ones, and
 # the tools that check, render and read back the picture of --plot.
 set -euo pipefail
 
@@ -14,9 +15,10 @@ foreign_architectures=(arm64 i386)
 
 packages=(
     cmake g++ pkg-config clang-format-14 googletest libgtest-dev libbenchmark-dev libvterm-dev
+    libncurses-dev ncurses-base  # the terminal's description: the terminfo library and entries
     clang-14 libfuzzer-14-dev
     g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
-    libvterm-dev:arm64 libvterm-dev:i386
+    libvterm-dev:arm64 libvterm-dev:i386 libncurses-dev:arm64 libncurses-dev:i386
     g++-mingw-w64-x86-64-posix wine wine64
     dpkg-dev file lintian  # the Debian package tests: cpack needs dpkg-shlibdeps and file
     mandoc groff-base man-db  # the man pages' check: mandoc's linter, groff, nroff and man
