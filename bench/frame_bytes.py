@@ -10,12 +10,12 @@ Three runs, each frame told apart by the generation number its heading shows:
 
 For each run: the frames' total, their mean and the largest single frame.
 With --against, the same runs of another revision's programs, side by side:
-the totals' ratio, the frames that cost more than there, and whether every
-frame leaves the same screen.
+the totals' ratio, the frames that cost more than there, whether every
+frame leaves the same screen, and whether every frame's bytes are the same.
 
-Usage: bench/frame_bytes.py [--build DIR] [--against REV | --against-build DIR]
-The programs are taken from DIR/apps (default: build/release). --against REV
-builds REV's two programs in a scratch worktree, and removes it afterwards.
+Usage: bench/frame_bytes.py [--build DIR] [--against REV | --against-build DIR] [--term TYPE]
+The programs are taken from DIR/apps (default: build/release), and run with
+TERM=TYPE (default: xterm-256color). --against REV builds REV's two programs in a scratch worktree, and removes it afterwards.
 """
 
 import argparse
@@ -54,7 +54,7 @@ class FrameError(RuntimeError):
 
 
 def record_frames(program, fixtures, fixture, first, last, timeout=30.0):
-    """Returns {T: (bytes, screen rows)} for the frames first..last."""
+    """Returns {T: (bytes, screen rows, the bytes themselves)} for the frames first..last."""
     run = pty_measure.Run(program, fixture, fixtures)
     frames = {}
     try:
@@ -62,6 +62,7 @@ def record_frames(program, fixtures, fixture, first, last, timeout=30.0):
         os.write(run.master, b"x")  # the key after the echoed parameters: frame 0
         deadline = time.monotonic() + timeout
         burst = 0
+        sent = b""
         previous = None
 
         def close_burst():
@@ -74,7 +75,7 @@ def record_frames(program, fixtures, fixture, first, last, timeout=30.0):
                                  (program, t, previous))
             previous = t
             if first <= t <= last:
-                frames[t] = (burst, [run.screen.line(r) for r in range(1, pty_measure.ROWS + 1)])
+                frames[t] = (burst, [run.screen.line(r) for r in range(1, pty_measure.ROWS + 1)], sent)
 
         while previous is None or previous < last:
             if time.monotonic() > deadline:
@@ -84,11 +85,13 @@ def record_frames(program, fixtures, fixture, first, last, timeout=30.0):
                 if burst:
                     close_burst()
                     burst = 0
+                    sent = b""
                 continue
             data = os.read(run.master, 65536)
             if not data:
                 raise FrameError("%s ended early" % program)
             burst += len(data)
+            sent += data
             run.screen.feed(data)
             run.answer(data)
     finally:
@@ -122,7 +125,9 @@ def main():
     group.add_argument("--against", metavar="REV", help="build REV's programs and measure them too")
     group.add_argument("--against-build", metavar="DIR", help="a build of the other revision")
     parser.add_argument("--frames", action="store_true", help="print every frame's bytes")
+    parser.add_argument("--term", default=pty_measure.TERM, help="the terminal type the programs are told")
     args = parser.parse_args()
+    pty_measure.TERM = args.term
 
     scratch = None
     tree = None
@@ -142,6 +147,7 @@ def main():
 def report(args, other):
     met = True
     label = args.against or args.against_build
+    print("TERM=%s" % pty_measure.TERM)
     for name, program, fixtures, fixture, first, last in RUNS:
         mine = record_frames(os.path.join(args.build, "apps", program), fixtures, fixture, first, last)
         total, mean, largest, at = summary(mine)
@@ -162,11 +168,14 @@ def report(args, other):
         dearer = [t for t in sorted(mine) if mine[t][0] > theirs[t][0]]
         worst = max(sorted(mine), key=lambda t: mine[t][0] / theirs[t][0])
         unlike = [t for t in sorted(mine) if mine[t][1] != theirs[t][1]]
+        other_bytes = [t for t in sorted(mine) if mine[t][2] != theirs[t][2]]
         print("  total %.3fx; largest frame ratio %.2fx (T = %d: %d B vs %d B); dearer frames: %s" %
               (share, mine[worst][0] / theirs[worst][0], worst, mine[worst][0], theirs[worst][0],
                ", ".join("T=%d (%d vs %d)" % (t, mine[t][0], theirs[t][0]) for t in dearer) or "none"))
         print("  screens: " + ("the same after every frame" if not unlike else
                                "DIFFER after frames %s" % unlike))
+        print("  bytes: " + ("the same in every frame" if not other_bytes else
+                             "differ in frames %s" % other_bytes))
         if args.frames:
             print("  frames (T:this/other): " +
                   " ".join("%d:%d/%d" % (t, mine[t][0], theirs[t][0]) for t in sorted(mine)))

@@ -28,6 +28,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIXTURES = os.path.join(ROOT, "tests", "e2e", "fixtures")
 ROWS, COLUMNS = 25, 80
 TICKS = os.sysconf("SC_CLK_TCK")
+# The terminal type the programs are told they run on.
+TERM = "xterm-256color"
 
 
 class Screen:
@@ -150,7 +152,7 @@ class Run:
             os.login_tty(slave)
             os.chdir(self.dir)
             try:
-                os.execve(program, [program], {"LANG": "C.UTF-8", "TERM": "xterm-256color"})
+                os.execve(program, [program], {"LANG": "C.UTF-8", "TERM": TERM})
             finally:
                 os._exit(127)
         self.slave = slave
