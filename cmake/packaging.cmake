@@ -32,13 +32,11 @@ if(NOT DEFINED CPACK_GENERATOR)
 endif()
 
 # A Windows user unpacks the ZIP and double-clicks a program: the README and
-# a parameter file to try stand beside them, and the README's link to the
-# Windows page leads to its copy in docs/. (No man pages there.)
+# a parameter file to try stand beside them. (No man pages there.)
 if(WIN32)
     set(CPACK_SYSTEM_NAME win64)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/tests/e2e/fixtures/annotated.txt
         DESTINATION .)
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/windows.md DESTINATION docs)
 endif()
 
 # Debian package: installed under /usr, its library dependencies found by
