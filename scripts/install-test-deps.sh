@@ -4,7 +4,8 @@
 # into, the pinned formatter, clang with libFuzzer, and for the builds for
 # other machines their cross compilers, qemu to run the 64-bit Arm programs,
 # the terminal emulator library of each of those Linux machines (the
-# console's own tests link it there too), and wine to run the Windows ones.
+# console's own tests link it there too), wine to run the Windows ones, and
+# the tools that check, render and read back the picture of --plot.
 set -euo pipefail
 
 # The other machines' libraries come from the distribution's multiarch
@@ -19,6 +20,7 @@ packages=(
     g++-mingw-w64-x86-64-posix wine wine64
     dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
     icoutils       # the Windows programs' resources are read back by wrestool
+    libxml2-utils librsvg2-bin python3 fonts-dejavu-core  # the picture: checked, rendered, read
 )
 
 if [ "$(id -u)" -eq 0 ]; then
