@@ -18,7 +18,8 @@ packages=(
     g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
     libvterm-dev:arm64 libvterm-dev:i386
     g++-mingw-w64-x86-64-posix wine wine64
-    dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
+    dpkg-dev file lintian  # the Debian package tests: cpack needs dpkg-shlibdeps and file
+    mandoc groff-base man-db  # the man pages' check: mandoc's linter, groff, nroff and man
     icoutils       # the Windows programs' resources are read back by wrestool
     libxml2-utils librsvg2-bin python3 fonts-dejavu-core  # the picture: checked, rendered, read
 )
