@@ -20,15 +20,6 @@ namespace apps {
 
 namespace {
 
-// A refused command line: one line that names what is wrong and points at
-// --help, and the customary status 2.
-constexpr int kUsageError = 2;
-
-int refuse(std::string_view program, const std::string& message) {
-    report(program, message + "; try '" + std::string(program) + " --help'");
-    return kUsageError;
-}
-
 // The help or the version on standard output; a failed write says why.
 int write_stdout(std::string_view program, const std::string& text) {
     errno = 0;
@@ -49,10 +40,18 @@ void choose_screen_texts(const CommandLine& command_line) {
 
 }  // namespace
 
+// One line that names what is wrong and points at --help, and the customary
+// status 2.
+int refuse(std::string_view program, const std::string& message) {
+    report(program, message + "; try '" + std::string(program) + " --help'");
+    return kUsageError;
+}
+
 int launch(const Program& program, int argc, char** argv) {
     use_binary_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
-    const bool batch_runs = program.batch != nullptr && program.analyse != nullptr;
+    const bool batch_runs =
+        program.batch != nullptr && program.analyse != nullptr && program.risk != nullptr;
     const ParsedCommandLine parsed = parse_command_line(arguments, batch_runs);
     if (!parsed.command_line) {
         return refuse(program.name, parsed.error);
@@ -71,6 +70,8 @@ int launch(const Program& program, int argc, char** argv) {
         case Mode::kAnalyse:
             keep_output_on_interrupt();
             return program.analyse(program.name, program.edition(), command_line);
+        case Mode::kRisk:
+            return program.risk(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
     }

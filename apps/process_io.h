@@ -31,6 +31,10 @@ void use_binary_standard_streams();
 // console's code page. False when it could not be written.
 bool write_text(std::FILE* stream, std::string_view text);
 
+// Whether `stream` is a terminal (a console on Windows), where a line may
+// be redrawn in place.
+bool is_terminal(std::FILE* stream);
+
 // One read of standard input, as it comes: `out` is empty at its end.
 // False when the read failed.
 bool read_standard_input(std::string& out);
