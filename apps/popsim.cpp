@@ -2,7 +2,7 @@
 #include "apps/headless/analysis_run.h"
 #include "apps/headless/batch_run.h"
 #include "apps/headless/risk_run.h"
-#include "apps/launch.h"
+#include "apps/program_main.h"
 
 int main(int argc, char** argv) {
     static constexpr apps::Program program{
@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
         .analyse = &apps::run_analysis,
         .risk = &apps::run_risk,
     };
-    return apps::launch(program, argc, argv);
+    return apps::program_main(program, argc, argv);
 }

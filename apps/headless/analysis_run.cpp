@@ -10,7 +10,7 @@
 #include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_figures.h"
 #include "apps/headless/risk_run.h"
-#include "apps/launch.h"
+#include "apps/program_main.h"
 #include "sim/population.h"
 
 namespace apps {

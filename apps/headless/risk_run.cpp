@@ -9,8 +9,8 @@
 #include "apps/headless/parameters.h"
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/share_text.h"
-#include "apps/launch.h"
 #include "apps/process_io.h"
+#include "apps/program_main.h"
 #include "sim/population.h"
 
 namespace apps {

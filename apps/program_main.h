@@ -28,6 +28,6 @@ int refuse(std::string_view program, const std::string& message);
 
 // Parses the arguments before any terminal is opened and runs what they ask
 // for; returns the exit status (2 for a command line that was refused).
-int launch(const Program& program, int argc, char** argv);
+int program_main(const Program& program, int argc, char** argv);
 
 }  // namespace apps
