@@ -7,7 +7,19 @@ namespace apps {
 
 namespace {
 
-enum class Id { kHelp, kVersion, kBatch, kAnalyse, kGenerations, kSeed, kReplicates, kFormat };
+enum class Id {
+    kHelp,
+    kVersion,
+    kBatch,
+    kAnalyse,
+    kGenerations,
+    kSeed,
+    kReplicates,
+    kFormat,
+    kJobs,
+    kFirstReplicate,
+    kNoHeader,
+};
 
 struct Option {
     char short_name;  // 0: long only
@@ -28,6 +40,9 @@ constexpr std::array kOptions = {
     Option{'s', "seed", Id::kSeed, true, true},
     Option{'r', "replicates", Id::kReplicates, true, true},
     Option{0, "format", Id::kFormat, true, true},
+    Option{'j', "jobs", Id::kJobs, true, true},
+    Option{0, "first-replicate", Id::kFirstReplicate, true, true},
+    Option{0, "no-header", Id::kNoHeader, false, true},
 };
 
 // A decimal whole number within [low, high]: digits only, so no sign, no
@@ -235,6 +250,25 @@ class Parser {
                     format_option_ = spelled;
                 }
                 break;
+            case Id::kJobs:
+                if (const auto n = number(spelled, *value, 1, kMaxJobs)) {
+                    result_.jobs = static_cast<std::int32_t>(*n);
+                }
+                break;
+            case Id::kFirstReplicate:
+                if (const auto n = number(spelled, *value, 0, kMaxReplicateNumber)) {
+                    result_.first_replicate = static_cast<std::int32_t>(*n);
+                }
+                if (batch_option_.empty()) {
+                    batch_option_ = spelled;
+                }
+                break;
+            case Id::kNoHeader:
+                result_.csv_header = false;
+                if (batch_option_.empty()) {
+                    batch_option_ = spelled;
+                }
+                break;
         }
         if (run_option_.empty()) {
             run_option_ = spelled;
@@ -262,6 +296,10 @@ class Parser {
             error_ = "option " + quoted(format_option_) + " needs '--analyse'";
             return;
         }
+        if (mode == Mode::kAnalyse && !batch_option_.empty()) {
+            error_ = "option " + quoted(batch_option_) + " needs '--batch'";
+            return;
+        }
         const std::size_t most = 1;
         if (operands_.size() > most) {
             error_ = "unexpected argument " + quoted(operands_[most]);
@@ -282,12 +320,19 @@ class Parser {
             replicates_.value_or(analysis ? kAnalysisReplicates : kBatchReplicates);
         // Seeds are not wrapped around either: the last replicate's must exist.
         if (mode == Mode::kBatch || analysis) {
-            const std::int64_t last_seed =
-                std::int64_t{result_.seed} + std::int64_t{result_.replicates} - 1;
-            if (last_seed > kMaxSeed) {
+            const std::int64_t last_replicate =
+                std::int64_t{result_.first_replicate} + std::int64_t{result_.replicates} - 1;
+            const std::string first =
+                result_.first_replicate == 0
+                    ? std::string()
+                    : " from replicate " + std::to_string(result_.first_replicate);
+            if (last_replicate > kMaxReplicateNumber) {
+                error_ = std::to_string(result_.replicates) + " replicates" + first +
+                         " pass the last replicate " + std::to_string(kMaxReplicateNumber);
+            } else if (std::int64_t{result_.seed} + last_replicate > kMaxSeed) {
                 error_ = "seed " + std::to_string(result_.seed) + " with " +
-                         std::to_string(result_.replicates) + " replicates passes the last seed " +
-                         std::to_string(kMaxSeed);
+                         std::to_string(result_.replicates) + " replicates" + first +
+                         " passes the last seed " + std::to_string(kMaxSeed);
             }
         }
     }
@@ -299,6 +344,7 @@ class Parser {
     std::optional<std::int32_t> replicates_;
     std::string run_option_;     // the first option that only a batch run or analysis takes
     std::string format_option_;  // the first option that only the analysis takes
+    std::string batch_option_;   // the first option that only a batch run takes
     std::string error_;
     bool finished_ = false;  // --help or --version: the rest is not looked at
 };
@@ -313,8 +359,11 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     const std::string name(program);
     std::string text = "Usage: " + name + " [FILE]\n";
     if (batch_runs) {
-        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R]\n";
-        text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
+        text += "       " + name +
+                " --batch FILE [-g N] [-s SEED] [-r R] [-j N] [--first-replicate=R0]\n"
+                "                    [--no-header]\n";
+        text +=
+            "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [-j N] [--format=FORMAT]\n";
         text +=
             "\n"
             "Simulates an age-structured population individual by individual and draws it\n"
@@ -342,6 +391,13 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "                        replicate r runs with SEED + r\n"
             "  -r, --replicates=R    number of replicates, 1..1000000\n"
             "                        (default 1 with --batch, 200 with --analyse)\n"
+            "  -j, --jobs=N          replicates run at once, 1..1024 (default: one per\n"
+            "                        core); the output is the same for any N\n"
+            "      --first-replicate=R0\n"
+            "                        with --batch, run replicates R0..R0+R-1 (default 0);\n"
+            "                        replicate r runs with SEED + r and is r in the CSV\n"
+            "      --no-header       with --batch, no CSV header line, so that the CSVs\n"
+            "                        of consecutive ranges of replicates join into one\n"
             "      --format=FORMAT   the analysis as an aligned 'table' (default) or as\n"
             "                        'tsv' lines of name and value\n";
     }

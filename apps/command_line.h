@@ -28,6 +28,8 @@ enum class AnalysisFormat { kTable, kTsv };
 inline constexpr std::int64_t kMaxGenerations = 2147483647;
 inline constexpr std::int64_t kMaxSeed = 4294967295;
 inline constexpr std::int64_t kMaxReplicates = 1000000;
+inline constexpr std::int64_t kMaxReplicateNumber = 2147483647;
+inline constexpr std::int64_t kMaxJobs = 1024;
 
 // Defaults that differ between batch runs and the analysis.
 inline constexpr std::int32_t kBatchGenerations = 1000;
@@ -44,6 +46,12 @@ struct CommandLine {
     std::uint32_t seed = 0;
     std::int32_t replicates = 0;
     AnalysisFormat format = AnalysisFormat::kTable;
+    // Threads running replicates at once; 0: one per core available.
+    std::int32_t jobs = 0;
+    // A batch runs replicates first_replicate.. onwards, numbered so in the CSV.
+    std::int32_t first_replicate = 0;
+    // Whether a batch's CSV starts with its header line.
+    bool csv_header = true;
 };
 
 // The command line, or why it was refused: a one-line message naming the

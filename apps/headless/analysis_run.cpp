@@ -7,6 +7,7 @@
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/replicate_figures.h"
+#include "apps/headless/replicate_pool.h"
 #include "sim/population.h"
 
 namespace apps {
@@ -29,7 +30,8 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
         leslie_matrix(pop.death_rate + 1, pop.birth_rate + 1, static_cast<std::size_t>(pop.groups));
     results.matrix = analyse(matrix);
     results.simulated = simulate(results.starting_population, command_line.seed,
-                                 command_line.replicates, command_line.generations);
+                                 command_line.replicates, command_line.generations,
+                                 command_line.jobs > 0 ? command_line.jobs : available_cores());
     results.expected =
         project_from_start(matrix, results.starting_population, results.simulated.at_generation,
                            results.simulated.window);

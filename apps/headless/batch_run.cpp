@@ -9,6 +9,7 @@
 #include "apps/headless/batch_summary.h"
 #include "apps/headless/csv_table.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/replicate_pool.h"
 #include "apps/headless/replicate_run.h"
 
 namespace apps {
@@ -17,6 +18,11 @@ namespace {
 
 // Rows are gathered and written in pieces of about this size.
 constexpr std::size_t kOutputPiece = 1 << 16;
+
+struct FinishedReplicate {
+    ReplicateOutcome outcome;
+    std::string rows;  // those not yet handed on
+};
 
 void write_out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -28,29 +34,61 @@ void write_err(const std::string& text) {
 
 }  // namespace
 
+void run_replicates(const BatchPlan& plan, const BatchOutput& output) {
+    if (plan.header) {
+        output.write_csv(csv_header(sim::pop.groups));
+    }
+    const auto seed_of = [&](std::int64_t index) {
+        return plan.seed + static_cast<std::uint32_t>(plan.first_replicate + index);
+    };
+    run_in_order<FinishedReplicate>(
+        plan.jobs, plan.replicates, sim::pop,
+        [&](Workspace& workspace, std::int64_t index, const Turn& turn) {
+            const auto replicate = static_cast<std::int32_t>(plan.first_replicate + index);
+            FinishedReplicate finished;
+            finished.outcome = run_replicate(
+                *workspace.pop, *workspace.generator, plan.starting_population, seed_of(index),
+                plan.generations, [&](const sim::Population& pop) {
+                    append_csv_row(finished.rows, replicate, pop);
+                    if (finished.rows.size() < kOutputPiece) {
+                        return;
+                    }
+                    if (!turn.is_mine() && finished.rows.size() >= plan.most_held_ahead) {
+                        turn.wait();
+                    }
+                    if (turn.is_mine()) {
+                        output.write_csv(finished.rows);
+                        finished.rows.clear();
+                    }
+                });
+            return finished;
+        },
+        [&](std::int64_t index, FinishedReplicate&& finished) {
+            if (!finished.rows.empty()) {
+                output.write_csv(finished.rows);
+            }
+            output.finished(static_cast<std::int32_t>(plan.first_replicate + index), seed_of(index),
+                            finished.outcome);
+        });
+}
+
 std::vector<ReplicateOutcome> run_replicates_as_csv(
     std::uint16_t starting_population, std::uint32_t seed, std::int32_t replicates,
     std::int32_t generations, const std::function<void(const std::string&)>& write_csv,
-    const std::function<void(const std::string&)>& write_summary) {
-    std::string rows = csv_header(sim::pop.groups);
+    const std::function<void(const std::string&)>& write_summary, int jobs) {
+    BatchPlan plan;
+    plan.starting_population = starting_population;
+    plan.seed = seed;
+    plan.replicates = replicates;
+    plan.generations = generations;
+    plan.jobs = jobs;
     std::vector<ReplicateOutcome> outcomes;
     outcomes.reserve(static_cast<std::size_t>(replicates));
-    for (std::int32_t r = 0; r < replicates; ++r) {
-        const std::uint32_t replicate_seed = seed + static_cast<std::uint32_t>(r);
-        const ReplicateOutcome outcome = run_replicate(
-            starting_population, replicate_seed, generations, [&](const sim::Population& pop) {
-                append_csv_row(rows, r, pop);
-                if (rows.size() >= kOutputPiece) {
-                    write_csv(rows);
-                    rows.clear();
-                }
-            });
-        outcomes.push_back(outcome);
-        write_summary(replicate_line(r, replicate_seed, outcome));
-    }
-    if (!rows.empty()) {
-        write_csv(rows);
-    }
+    run_replicates(plan, {write_csv, [&](std::int32_t replicate, std::uint32_t replicate_seed,
+                                         const ReplicateOutcome& outcome) {
+                              outcomes.push_back(outcome);
+                              write_summary(replicate_line(replicate, replicate_seed, outcome));
+                          }});
     return outcomes;
 }
 
@@ -60,9 +98,21 @@ int run_batch(std::string_view program, const sim::Edition& edition,
     if (const int status = parameters.read(program, *command_line.file, edition); status != 0) {
         return status;
     }
-    const std::vector<ReplicateOutcome> outcomes = run_replicates_as_csv(
-        parameters.starting_population(), command_line.seed, command_line.replicates,
-        command_line.generations, write_out, write_err);
+    BatchPlan plan;
+    plan.starting_population = parameters.starting_population();
+    plan.seed = command_line.seed;
+    plan.first_replicate = command_line.first_replicate;
+    plan.replicates = command_line.replicates;
+    plan.generations = command_line.generations;
+    plan.jobs = command_line.jobs > 0 ? command_line.jobs : available_cores();
+    plan.header = command_line.csv_header;
+    std::vector<ReplicateOutcome> outcomes;
+    outcomes.reserve(static_cast<std::size_t>(plan.replicates));
+    run_replicates(plan, {write_out, [&](std::int32_t replicate, std::uint32_t seed,
+                                         const ReplicateOutcome& outcome) {
+                              outcomes.push_back(outcome);
+                              write_err(replicate_line(replicate, seed, outcome));
+                          }});
     write_err(summary_text(outcomes, command_line.generations));
 
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -33,9 +33,10 @@ struct SimulatedFigures {
     double growth() const;
 };
 
-// Runs the replicates from the parameters in sim::pop: replicate r with seed
-// seed + r, starting with `starting_population` in group 1.
+// Runs the replicates from the parameters in sim::pop on `jobs` threads:
+// replicate r with seed seed + r, starting with `starting_population` in
+// group 1. The figures are the same for any number of threads.
 SimulatedFigures simulate(std::uint16_t starting_population, std::uint32_t seed,
-                          std::int32_t replicates, std::int32_t generations);
+                          std::int32_t replicates, std::int32_t generations, int jobs = 1);
 
 }  // namespace apps
