@@ -31,7 +31,7 @@ struct BatchPlan {
     bool header = true;
     // Bytes of rows a replicate that runs ahead of its turn may hold before
     // it waits for the earlier ones to be written.
-    std::size_t most_held_ahead = std::size_t{1} << 22;
+    std::size_t most_held_ahead = std::size_t{1} << 20;
 };
 
 // Where a batch's results go, all in replicate order and one call at a time.

@@ -84,7 +84,7 @@ void run_in_order(int jobs, std::int64_t count, const sim::Population& parameter
     const int threads = static_cast<int>(std::clamp<std::int64_t>(jobs, 1, count));
     // A few replicates per thread: enough that a thread rarely waits for a
     // slow neighbour, few enough to keep what is held small.
-    const std::int64_t window = 4 * std::int64_t{threads};
+    const std::int64_t window = 8 * std::int64_t{threads};
 
     std::mutex mutex;
     std::condition_variable changed;
