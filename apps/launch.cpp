@@ -46,8 +46,10 @@ int launch(const Program& program, int argc, char** argv) {
         case Mode::kVersion:
             return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n");
         case Mode::kBatch:
+            keep_output_on_interrupt();
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
+            keep_output_on_interrupt();
             return program.analyse(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
