@@ -10,10 +10,13 @@
 // generations), the CSV formed and counted as --batch forms it. The speed-up
 // of N threads is their rate over that of one; on a shared machine run with
 //   batch_bench --benchmark_filter=ReplicatesPerSecond --benchmark_repetitions=5
-// and take the medians.
+// and take the medians. process_cpu_ms is the processor time of all threads
+// per iteration: where it stays as on one thread, running on N threads costs
+// nothing extra, and a speed-up short of N is cores taken by other work.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -129,6 +132,7 @@ void BM_ReplicatesPerSecond(benchmark::State& state) {
     plan.generations = 100;
     plan.jobs = jobs;
     long bytes = 0;
+    const std::clock_t cpu_start = std::clock();
     for (auto _ : state) {
         apps::run_replicates(
             plan, {[&](const std::string& csv) { bytes += static_cast<long>(csv.size()); },
@@ -138,6 +142,9 @@ void BM_ReplicatesPerSecond(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bytes);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * work.replicates);
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC,
+                           benchmark::Counter::kAvgIterations);
     state.SetLabel(work.file.substr(work.file.rfind('/') + 1) + ", " + std::to_string(jobs) +
                    " threads");
 }
