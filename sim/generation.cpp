@@ -142,7 +142,7 @@ void compact_population(Population& pop) {
 void show_thinning_notice() {
     console::Console& screen = console::active();
     screen.move_cursor(65, 11);
-    screen.write(texts::kOverpopulationNotice);
+    screen.write(texts::screen().overpopulation_notice);
     screen.write(texts::kLineBreak);
     screen.read_key();
 }
