@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "apps/messages.h"
+
 namespace apps {
 
 namespace {
@@ -19,6 +21,7 @@ enum class Id {
     kJobs,
     kFirstReplicate,
     kNoHeader,
+    kPlot,
     kLang,
 };
 
@@ -44,6 +47,7 @@ constexpr std::array kOptions = {
     Option{'j', "jobs", Id::kJobs, true, true},
     Option{0, "first-replicate", Id::kFirstReplicate, true, true},
     Option{0, "no-header", Id::kNoHeader, false, true},
+    Option{0, "plot", Id::kPlot, true, true},
     Option{0, "lang", Id::kLang, true, false},
 };
 
@@ -68,16 +72,6 @@ std::optional<std::int64_t> decimal_in_range(std::string_view text, std::int64_t
         return std::nullopt;
     }
     return value;
-}
-
-// Appended piece by piece: gcc -O3 warns about "'" + std::string(...).
-std::string quoted(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + 2);
-    result += '\'';
-    result += text;
-    result += '\'';
-    return result;
 }
 
 class Parser {
@@ -279,6 +273,13 @@ class Parser {
                     batch_option_ = spelled;
                 }
                 break;
+            case Id::kPlot:
+                if (value->empty()) {
+                    error_ = "option " + quoted(spelled) + " needs a file name";
+                    return;
+                }
+                result_.plot = *value;
+                break;
         }
         if (run_option_.empty()) {
             run_option_ = spelled;
@@ -298,12 +299,14 @@ class Parser {
 
     void check_combination() {
         const Mode mode = result_.mode;
-        if (mode == Mode::kRun && !run_option_.empty()) {
-            error_ = "option " + quoted(run_option_) + " needs '--batch' or '--analyse'";
+        // An option of the analysis alone points at the analysis, never at
+        // a batch run that would refuse it too.
+        if (mode != Mode::kAnalyse && !format_option_.empty()) {
+            error_ = "option " + quoted(format_option_) + " needs '--analyse'";
             return;
         }
-        if (mode == Mode::kBatch && !format_option_.empty()) {
-            error_ = "option " + quoted(format_option_) + " needs '--analyse'";
+        if (mode == Mode::kRun && !run_option_.empty()) {
+            error_ = "option " + quoted(run_option_) + " needs '--batch' or '--analyse'";
             return;
         }
         if (mode == Mode::kAnalyse && !batch_option_.empty()) {
@@ -392,10 +395,12 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     std::string text = "Usage: " + name + " [FILE]\n";
     if (batch_runs) {
         text += "       " + name +
-                " --batch FILE [-g N] [-s SEED] [-r R] [-j N] [--first-replicate=R0]\n"
-                "                    [--no-header]\n";
+                " --batch FILE [-g N] [-s SEED] [-r R] [-j N] [--first-replicate=R0]\n";
+        text +=
+            "       " + std::string(name.size(), ' ') + "         [--no-header] [--plot PICTURE]\n";
         text +=
             "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [-j N] [--format=FORMAT]\n";
+        text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
         text +=
             "\n"
             "Simulates an age-structured population individual by individual and draws it\n"
@@ -431,7 +436,10 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "      --no-header       with --batch, no CSV header line, so that the CSVs\n"
             "                        of consecutive ranges of replicates join into one\n"
             "      --format=FORMAT   the analysis as an aligned 'table' (default) or as\n"
-            "                        'tsv' lines of name and value\n";
+            "                        'tsv' lines of name and value\n"
+            "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
+            "                        an SVG picture into PICTURE: the population over the\n"
+            "                        generations, the share that died out, the age structure\n";
     }
     text +=
         "      --lang=LANG       the screens in 'hu' Hungarian (default) or 'en' English;\n"

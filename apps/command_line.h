@@ -58,6 +58,8 @@ struct CommandLine {
     std::int32_t first_replicate = 0;
     // Whether a batch's CSV starts with its header line.
     bool csv_header = true;
+    // --plot: the SVG picture of the replicates is written here as well.
+    std::optional<std::string> plot;
     // --lang; without it POPSIM_LANG decides, and then Hungarian.
     std::optional<ScreenLanguage> language;
 };
