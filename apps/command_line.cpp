@@ -25,6 +25,9 @@ enum class Id {
     kThreshold,
     kGroups,
     kVerbose,
+    kJobs,
+    kFirstReplicate,
+    kNoHeader,
     kPlot,
     kLang,
 };
@@ -52,6 +55,9 @@ constexpr std::array kOptions = {
     Option{0, "threshold", Id::kThreshold, true, true},
     Option{0, "groups", Id::kGroups, true, true},
     Option{'v', "verbose", Id::kVerbose, false, true},
+    Option{'j', "jobs", Id::kJobs, true, true},
+    Option{0, "first-replicate", Id::kFirstReplicate, true, true},
+    Option{0, "no-header", Id::kNoHeader, false, true},
     Option{0, "plot", Id::kPlot, true, true},
     Option{0, "lang", Id::kLang, true, false},
 };
@@ -289,6 +295,25 @@ class Parser {
                 }
                 note(format_option_, spelled);
                 break;
+            case Id::kJobs:
+                if (const auto n = number(spelled, *value, 1, kMaxJobs)) {
+                    result_.jobs = static_cast<std::int32_t>(*n);
+                }
+                break;
+            case Id::kFirstReplicate:
+                if (const auto n = number(spelled, *value, 0, kMaxReplicateNumber)) {
+                    result_.first_replicate = static_cast<std::int32_t>(*n);
+                }
+                if (batch_option_.empty()) {
+                    batch_option_ = spelled;
+                }
+                break;
+            case Id::kNoHeader:
+                result_.csv_header = false;
+                if (batch_option_.empty()) {
+                    batch_option_ = spelled;
+                }
+                break;
             case Id::kPlot:
                 if (value->empty()) {
                     error_ = "option " + quoted(spelled) + " needs a file name";
@@ -362,6 +387,10 @@ class Parser {
             error_ = "option " + quoted(verbose_option_) + " needs '--batch' or '--risk'";
             return;
         }
+        if ((mode == Mode::kAnalyse || mode == Mode::kRisk) && !batch_option_.empty()) {
+            error_ = "option " + quoted(batch_option_) + " needs '--batch'";
+            return;
+        }
         const std::size_t most = 1;
         if (operands_.size() > most) {
             error_ = "unexpected argument " + quoted(operands_[most]);
@@ -385,12 +414,19 @@ class Parser {
                                                            : kBatchReplicates);
         // Seeds are not wrapped around either: the last replicate's must exist.
         if (mode != Mode::kRun) {
-            const std::int64_t last_seed =
-                std::int64_t{result_.seed} + std::int64_t{result_.replicates} - 1;
-            if (last_seed > kMaxSeed) {
+            const std::int64_t last_replicate =
+                std::int64_t{result_.first_replicate} + std::int64_t{result_.replicates} - 1;
+            const std::string first =
+                result_.first_replicate == 0
+                    ? std::string()
+                    : " from replicate " + std::to_string(result_.first_replicate);
+            if (last_replicate > kMaxReplicateNumber) {
+                error_ = std::to_string(result_.replicates) + " replicates" + first +
+                         " pass the last replicate " + std::to_string(kMaxReplicateNumber);
+            } else if (std::int64_t{result_.seed} + last_replicate > kMaxSeed) {
                 error_ = "seed " + std::to_string(result_.seed) + " with " +
-                         std::to_string(result_.replicates) + " replicates passes the last seed " +
-                         std::to_string(kMaxSeed);
+                         std::to_string(result_.replicates) + " replicates" + first +
+                         " passes the last seed " + std::to_string(kMaxSeed);
             }
         }
     }
@@ -405,6 +441,7 @@ class Parser {
     std::string risk_option_;    // the first option of the risk curve
     std::string verbose_option_;
     std::string plot_option_;
+    std::string batch_option_;  // the first option that only a batch run takes
     std::string error_;
     bool finished_ = false;  // --help or --version: the rest is not looked at
 };
@@ -441,8 +478,12 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     const std::string name(program);
     std::string text = "Usage: " + name + " [FILE]\n";
     if (batch_runs) {
-        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R] [--plot PICTURE]\n";
-        text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
+        text += "       " + name +
+                " --batch FILE [-g N] [-s SEED] [-r R] [-j N] [--first-replicate=R0]\n";
+        text +=
+            "       " + std::string(name.size(), ' ') + "         [--no-header] [--plot PICTURE]\n";
+        text +=
+            "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [-j N] [--format=FORMAT]\n";
         text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
         text += "       " + name +
                 " --risk FILE [--threshold N] [--groups A-B] [-g N] [-s SEED] [-r R]\n";
@@ -477,6 +518,13 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "  -r, --replicates=R    number of replicates, 1..1000000\n"
             "                        (default 1 with --batch, 200 with --analyse,\n"
             "                        1000 with --risk)\n"
+            "  -j, --jobs=N          replicates run at once, 1..1024 (default: one per\n"
+            "                        core); the output is the same for any N\n"
+            "      --first-replicate=R0\n"
+            "                        with --batch, run replicates R0..R0+R-1 (default 0);\n"
+            "                        replicate r runs with SEED + r and is r in the CSV\n"
+            "      --no-header       with --batch, no CSV header line, so that the CSVs\n"
+            "                        of consecutive ranges of replicates join into one\n"
             "      --format=FORMAT   the analysis as an aligned 'table' (default) or as\n"
             "                        'tsv' lines of name and value\n"
             "      --threshold=N     with --risk and --analyse: a run has fallen once its\n"

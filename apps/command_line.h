@@ -40,6 +40,8 @@ inline constexpr std::int64_t kMaxThreshold = 1000000000000000;
 
 // The exit status of a refused command line.
 inline constexpr int kUsageError = 2;
+inline constexpr std::int64_t kMaxReplicateNumber = 2147483647;
+inline constexpr std::int64_t kMaxJobs = 1024;
 
 // Defaults that differ between batch runs and the analysis.
 inline constexpr std::int32_t kBatchGenerations = 1000;
@@ -67,6 +69,12 @@ struct CommandLine {
     int last_group = 0;
     // Standard error gets a line for every replicate, not just the summary.
     bool verbose = false;
+    // Threads running replicates at once; 0: one per core available.
+    std::int32_t jobs = 0;
+    // A batch runs replicates first_replicate.. onwards, numbered so in the CSV.
+    std::int32_t first_replicate = 0;
+    // Whether a batch's CSV starts with its header line.
+    bool csv_header = true;
     // --plot: the SVG picture of the replicates is written here as well.
     std::optional<std::string> plot;
     // --lang; without it POPSIM_LANG decides, and then Hungarian.

@@ -9,6 +9,7 @@
 #include "apps/headless/parameters.h"
 #include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_figures.h"
+#include "apps/headless/replicate_pool.h"
 #include "apps/headless/risk_run.h"
 #include "apps/program_main.h"
 #include "sim/population.h"
@@ -38,7 +39,8 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     results.matrix = analyse(matrix);
     results.simulated =
         simulate(results.starting_population, command_line.seed, command_line.replicates,
-                 command_line.generations, criterion.criterion);
+                 command_line.generations, criterion.criterion,
+                 command_line.jobs > 0 ? command_line.jobs : available_cores());
     results.risk = risk_curve(results.simulated.risk, command_line.generations);
     results.risk.criterion = criterion.criterion;
     results.expected =

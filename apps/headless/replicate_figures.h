@@ -42,11 +42,12 @@ struct SimulatedFigures {
     double growth() const;
 };
 
-// Runs the replicates from the parameters in sim::pop: replicate r with seed
-// seed + r, starting with `starting_population` in group 1; `criterion`
-// says when a replicate has fallen for the risk curve.
+// Runs the replicates from the parameters in sim::pop on `jobs` threads:
+// replicate r with seed seed + r, starting with `starting_population` in
+// group 1; `criterion` says when a replicate has fallen for the risk curve.
+// The figures are the same for any number of threads.
 SimulatedFigures simulate(std::uint16_t starting_population, std::uint32_t seed,
                           std::int32_t replicates, std::int32_t generations,
-                          const RiskCriterion& criterion = {});
+                          const RiskCriterion& criterion = {}, int jobs = 1);
 
 }  // namespace apps

@@ -47,17 +47,20 @@ inline std::optional<Ending> ending_at(std::int32_t generation, std::uint16_t in
     return std::nullopt;
 }
 
-// Runs from the parameters in sim::pop, starting with `starting_population`
-// in group 1 and the generator seeded with `seed`, for at most `generations`
-// generations. `observe(sim::pop)` sees the table of generation 0 and of
-// every generation after it, until ending_at() says it ended.
+// Without a screen a thinning has nothing to tell and no key to wait for.
+inline void no_thinning_notice() {}
+
+// Runs from the parameters in `pop`, starting with `starting_population` in
+// group 1 and `generator` seeded with `seed`, for at most `generations`
+// generations. `observe(pop)` sees the table of generation 0 and of every
+// generation after it, until ending_at() says it ended.
 template <typename Observe>
-ReplicateOutcome run_replicate(std::uint16_t starting_population, std::uint32_t seed,
+ReplicateOutcome run_replicate(sim::Population& pop, sim::Generator& generator,
+                               std::uint16_t starting_population, std::uint32_t seed,
                                std::int32_t generations, Observe&& observe) {
-    sim::Population& pop = sim::pop;
     pop.population = starting_population;
-    sim::start_run();
-    sim::reset_random(seed);
+    sim::start_run(pop);
+    sim::reset_random(generator, seed);
     pop.generation = 0;
     observe(static_cast<const sim::Population&>(pop));
     for (;;) {
@@ -66,9 +69,17 @@ ReplicateOutcome run_replicate(std::uint16_t starting_population, std::uint32_t 
             return {*ending, pop.generation, pop.population, pop.sample_factor};
         }
         ++pop.generation;
-        sim::advance_generation();
+        sim::advance_generation(pop, generator, no_thinning_notice);
         observe(static_cast<const sim::Population&>(pop));
     }
+}
+
+// The same on the live program's record and stream.
+template <typename Observe>
+ReplicateOutcome run_replicate(std::uint16_t starting_population, std::uint32_t seed,
+                               std::int32_t generations, Observe&& observe) {
+    return run_replicate(sim::pop, sim::program_generator(), starting_population, seed, generations,
+                         observe);
 }
 
 }  // namespace apps

@@ -173,6 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--analyse", "a", "b"}, "unexpected argument 'b'"},
         // The last replicate's seed must exist too.
         Refused{{"--batch", "f", "-s", "4294967295", "-r", "2"}, "passes the last seed"},
+        Refused{{"--batch", "f", "-s", "4294967290", "--first-replicate=5", "-r", "2"},
+                "seed 4294967290 with 2 replicates from replicate 5 passes the last seed"},
+        Refused{{"--batch", "f", "--first-replicate", "2147483647", "-r", "2"},
+                "2 replicates from replicate 2147483647 pass the last replicate 2147483647"},
+        Refused{{"--batch", "f", "--first-replicate=-1"}, "invalid value '-1'"},
+        Refused{{"--batch", "f", "-j", "0"},
+                "invalid value '0' for '-j': a decimal whole number 1..1024"},
+        Refused{{"--analyse", "f", "--jobs=1025"}, "invalid value '1025' for '--jobs'"},
+        Refused{{"--analyse", "f", "--no-header"}, "option '--no-header' needs '--batch'"},
+        Refused{{"--analyse", "f", "--first-replicate=3"},
+                "option '--first-replicate' needs '--batch'"},
+        Refused{{"--batch", "f", "--no-header=yes"}, "option '--no-header' takes no value"},
+        Refused{{"-j", "2", "f"}, "option '-j' needs '--batch', '--analyse' or '--risk'"},
         // A program without the model has none of the batch options.
         Refused{{"--batch", "f"}, "unknown option '--batch'", false},
         Refused{{"--an", "f"}, "unknown option '--an'", false},
@@ -235,6 +248,36 @@ INSTANTIATE_TEST_SUITE_P(
                     100,
                     200},
         RiskOptions{{"--batch", "f", "--verbose"}, Mode::kBatch, 0, 1, 0, true, 1000, 1}));
+
+struct Running {
+    std::vector<std::string> arguments;
+    std::int32_t jobs;
+    std::int32_t first_replicate;
+    bool csv_header;
+};
+
+class HowReplicatesRun : public testing::TestWithParam<Running> {};
+
+TEST_P(HowReplicatesRun, GivesTheThreadsTheFirstReplicateAndTheHeader) {
+    const Running& c = GetParam();
+    const auto parsed = parse_command_line(c.arguments, true);
+    ASSERT_TRUE(parsed.command_line) << parsed.error;
+    EXPECT_EQ(parsed.command_line->jobs, c.jobs);
+    EXPECT_EQ(parsed.command_line->first_replicate, c.first_replicate);
+    EXPECT_EQ(parsed.command_line->csv_header, c.csv_header);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HowReplicatesRun,
+    testing::Values(
+        // 0: as many threads as cores.
+        Running{{"--batch", "f"}, 0, 0, true}, Running{{"--analyse", "f", "-j8"}, 8, 0, true},
+        Running{{"--batch", "f", "--jobs", "1024", "--no-header"}, 1024, 0, false},
+        Running{{"--batch", "f", "--first-replicate=12", "-j", "1", "-r", "3"}, 1, 12, true},
+        // The last replicate number and seed themselves.
+        Running{{"--batch", "f", "--first=2147483646", "-r", "2", "--no-h"}, 0, 2147483646, false},
+        Running{
+            {"--batch", "f", "-s", "4294967290", "--first-replicate=4", "-r", "2"}, 0, 4, true}));
 struct LanguageCase {
     std::vector<std::string> arguments;
     const char* environment;  // POPSIM_LANG, null when unset
@@ -270,7 +313,8 @@ TEST(Usage, NamesTheProgramAndOnlyTheOptionsItHas) {
     EXPECT_EQ(frame.rfind("Usage: popsim-frame [FILE]\n", 0), 0u);
     for (const char* option :
          {"--batch", "--analyse", "--risk", "--generations", "--seed", "--replicates", "--format",
-          "--threshold", "--groups", "--verbose", "--plot", "--lang", "--help", "--version"}) {
+          "--threshold", "--groups", "--verbose", "--jobs", "--first-replicate", "--no-header",
+          "--plot", "--lang", "--help", "--version"}) {
         EXPECT_NE(simulator.find(option), std::string::npos) << option;
     }
     for (const char* option :
