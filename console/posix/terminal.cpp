@@ -91,6 +91,29 @@ bool wait_writable(int fd) {
     return (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
+// The pipe that the signal handlers wake a wait with: neither end is passed
+// on to a program started from here, and neither blocks, so that a handler
+// never waits on a full pipe and emptying it stops when it is empty. 0, or the
+// error that kept it from being made.
+int open_wake_pipe(int (&ends)[2]) {
+    if (pipe(ends) != 0) {
+        return errno;
+    }
+    for (const int end : ends) {
+        const int descriptor_flags = fcntl(end, F_GETFD);
+        const int status_flags = fcntl(end, F_GETFL);
+        if (descriptor_flags == -1 || status_flags == -1 ||
+            fcntl(end, F_SETFD, descriptor_flags | FD_CLOEXEC) == -1 ||
+            fcntl(end, F_SETFL, status_flags | O_NONBLOCK) == -1) {
+            const int error = errno;
+            close(ends[0]);
+            close(ends[1]);
+            return error;
+        }
+    }
+    return 0;
+}
+
 // The window of the terminal on `fd`, or `otherwise` when it does not say.
 WindowSize size_of(int fd, WindowSize otherwise) {
     winsize ws{};
@@ -128,8 +151,8 @@ std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& er
     }
     const WindowSize size = size_of(fd, WindowSize{});
     int wake[2];
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        return fail(std::string("pipe: ") + std::strerror(errno));
+    if (const int failure = open_wake_pipe(wake); failure != 0) {
+        return fail(std::string("pipe: ") + std::strerror(failure));
     }
     std::unique_ptr<Terminal> terminal(new Terminal(fd, owns_fd, saved, size, wake[0], wake[1]));
     const HandlerBlock block;
