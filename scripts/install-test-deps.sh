@@ -18,6 +18,7 @@ packages=(
     libvterm-dev:arm64 libvterm-dev:i386
     g++-mingw-w64-x86-64-posix wine wine64
     dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
+    icoutils       # the Windows programs' resources are read back by wrestool
 )
 
 if [ "$(id -u)" -eq 0 ]; then
