@@ -4,7 +4,8 @@
 # into, the pinned formatter, clang with libFuzzer, and for the builds for
 # other machines their cross compilers, qemu to run the 64-bit Arm programs,
 # the terminal emulator library of each of those Linux machines (the
-# console's own tests link it there too), and wine to run the Windows ones.
+# console's own tests link it there too), wine to run the Windows ones, and
+# the tools that check, render and read back the picture of --plot.
 set -euo pipefail
 
 # The other machines' libraries come from the distribution's multiarch
@@ -17,8 +18,10 @@ packages=(
     g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
     libvterm-dev:arm64 libvterm-dev:i386
     g++-mingw-w64-x86-64-posix wine wine64
-    dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
+    dpkg-dev file lintian  # the Debian package tests: cpack needs dpkg-shlibdeps and file
+    mandoc groff-base man-db  # the man pages' check: mandoc's linter, groff, nroff and man
     icoutils       # the Windows programs' resources are read back by wrestool
+    libxml2-utils librsvg2-bin python3 fonts-dejavu-core  # the picture: checked, rendered, read
 )
 
 if [ "$(id -u)" -eq 0 ]; then
