@@ -5,8 +5,8 @@
 # without being listed here. Only the one unit that needs glibc's extensions
 # is left out; the portable unit that takes its place elsewhere is checked
 # instead.
-set(popsim_beyond_posix ${PROJECT_SOURCE_DIR}/sim/code_addresses_glibc.cpp)
-set(popsim_posix_alternatives ${PROJECT_SOURCE_DIR}/sim/code_addresses_posix.cpp)
+set(popsim_beyond_posix ${PROJECT_SOURCE_DIR}/sim/call_stack_glibc.cpp)
+set(popsim_posix_alternatives ${PROJECT_SOURCE_DIR}/sim/call_stack_posix.cpp)
 
 foreach(target popsim_console popsim_extended popsim_sim popsim_entry popsim_headless popsim
         popsim-frame)

@@ -3,7 +3,7 @@
 // exceptions already need, so it is there wherever the program runs.
 #include <unwind.h>
 
-#include "sim/code_addresses.h"
+#include "sim/call_stack.h"
 
 namespace sim {
 
