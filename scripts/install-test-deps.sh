@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the tests need beyond a plain C++ toolchain: the test and
+# Installs what the tests need beyond a plain C++ toolchain: Ninja, the test and
 # benchmark libraries, the terminal emulator library the end-to-end tests draw
 # into, the pinned formatter, clang with libFuzzer, and for the builds for
 # other machines their cross compilers, qemu to run the 64-bit Arm programs,
@@ -12,7 +12,7 @@ set -euo pipefail
 foreign_architectures=(arm64 i386)
 
 packages=(
-    cmake g++ pkg-config clang-format-14 googletest libgtest-dev libbenchmark-dev libvterm-dev
+    cmake ninja-build g++ pkg-config clang-format-14 googletest libgtest-dev libbenchmark-dev libvterm-dev
     clang-14 libfuzzer-14-dev
     g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
     libvterm-dev:arm64 libvterm-dev:i386
