@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the test dependencies, checks the formatting, then builds and runs
 # every test on each platform: x86-64 with g++ and with clang, 64-bit Arm
-# (cross-built, run under qemu), 32-bit x86 with x87 maths, 64-bit Windows
+# and 64-bit big-endian s390x (both cross-built, run under qemu), 32-bit x86
+# with x87 maths, 64-bit Windows
 # (cross-built with MinGW-w64, run under wine in a prefix of its build's own),
 # and x86-64 under AddressSanitizer and UndefinedBehaviorSanitizer; last a
 # short fuzzing run of the parameter reader. A platform that fails does not
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz_seconds="${POPSIM_FUZZ_SECONDS:-30}"
-presets=(release clang aarch64 i686 windows sanitize)
+presets=(release clang aarch64 s390x i686 windows sanitize)
 
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
