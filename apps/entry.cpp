@@ -13,8 +13,8 @@
 #include "apps/preset_file_name.h"
 #include "apps/process_io.h"
 #include "console/console.h"
-#include "console/encoding.h"
 #include "console/system_console.h"
+#include "console/text/encoding.h"
 #include "sim/run_control.h"
 #include "sim/runtime_error.h"
 

@@ -8,7 +8,7 @@
 #include "apps/entry.h"
 #include "apps/preset_file_name.h"
 #include "apps/process_io.h"
-#include "console/encoding.h"
+#include "console/text/encoding.h"
 
 namespace apps {
 

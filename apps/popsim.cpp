@@ -1,6 +1,6 @@
-#include "apps/analysis_run.h"
-#include "apps/batch_run.h"
 #include "apps/editions.h"
+#include "apps/headless/analysis_run.h"
+#include "apps/headless/batch_run.h"
 #include "apps/launch.h"
 
 int main(int argc, char** argv) {

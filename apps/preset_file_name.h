@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/encoding.h"
+#include "console/text/encoding.h"
 
 namespace apps {
 

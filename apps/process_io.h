@@ -24,4 +24,8 @@ void use_binary_standard_streams();
 // console's code page. False when it could not be written.
 bool write_text(std::FILE* stream, std::string_view text);
 
+// One read of standard input, as it comes: `out` is empty at its end.
+// False when the read failed.
+bool read_standard_input(std::string& out);
+
 }  // namespace apps

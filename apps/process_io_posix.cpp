@@ -1,5 +1,9 @@
 #include "apps/process_io.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace apps {
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
@@ -12,6 +16,19 @@ void use_binary_standard_streams() {
 
 bool write_text(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+bool read_standard_input(std::string& out) {
+    char buffer[4096];
+    ssize_t got;
+    do {
+        got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        return false;
+    }
+    out.assign(buffer, static_cast<std::size_t>(got));
+    return true;
 }
 
 }  // namespace apps

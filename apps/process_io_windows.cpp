@@ -6,7 +6,7 @@
 #include <io.h>
 
 #include "apps/process_io.h"
-#include "console/utf16.h"
+#include "console/text/utf16.h"
 
 namespace apps {
 
@@ -43,6 +43,16 @@ bool write_text(std::FILE* stream, std::string_view text) {
     return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) !=
                0 &&
            written == wide.size();
+}
+
+bool read_standard_input(std::string& out) {
+    char buffer[4096];
+    const int got = _read(_fileno(stdin), buffer, sizeof buffer);
+    if (got < 0) {
+        return false;
+    }
+    out.assign(buffer, static_cast<std::size_t>(got));
+    return true;
 }
 
 }  // namespace apps

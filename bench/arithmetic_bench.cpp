@@ -9,10 +9,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/null_console.h"
 #include "sim/parameter_input.h"
 #include "sim/population.h"
 #include "sim/screen_output.h"
-#include "tests/support/null_console.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void spread_over(int groups) {
 }
 
 void BM_DrawFrame(benchmark::State& state) {
-    testing_support::NullConsole screen;
+    console::NullConsole screen;
     console::set_active(screen);
     spread_over(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -44,7 +44,7 @@ void BM_DrawFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawFrame)->Arg(10)->Arg(50);
 
 // A console that names the file at the prompt and shows nothing.
-class NamingConsole : public testing_support::NullConsole {
+class NamingConsole : public console::NullConsole {
   public:
     explicit NamingConsole(std::string name) : name_(std::move(name)) {}
     std::string read_line() override { return name_; }

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "apps/analysis_report.h"
-#include "apps/batch_run.h"
-#include "apps/batch_summary.h"
 #include "apps/editions.h"
-#include "apps/headless_parameters.h"
-#include "apps/leslie_matrix.h"
-#include "apps/replicate_figures.h"
+#include "apps/headless/analysis_report.h"
+#include "apps/headless/batch_run.h"
+#include "apps/headless/batch_summary.h"
+#include "apps/headless/leslie_matrix.h"
+#include "apps/headless/parameters.h"
+#include "apps/headless/replicate_figures.h"
 #include "sim/population.h"
 
 namespace {

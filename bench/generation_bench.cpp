@@ -35,11 +35,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/null_console.h"
 #include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/random.h"
 #include "sim/screen_output.h"
-#include "tests/support/null_console.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 // A console that shows nothing; a key wait would mean a thinning, which the
 // rates below rule out, so it is counted and reported as an error.
-class SilentConsole : public testing_support::NullConsole {
+class SilentConsole : public console::NullConsole {
   public:
     int key_waits = 0;
     int read_key() override {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/encoding.h"
-#include "console/renderer.h"
 #include "console/screen_model.h"
+#include "console/text/encoding.h"
+#include "console/vt/renderer.h"
 #include "tests/support/bar_chart_frame.h"
 
 namespace {

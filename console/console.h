@@ -1,28 +1,9 @@
 // The text screen and keyboard as the simulator sees them.
 //
 // Everything the simulator shows or reads goes through this interface, so the
-// simulator never touches termios or escape codes and tests can hand it a
+// simulator never touches a terminal or escape codes and tests can hand it a
 // scripted console. Text is code page 852 bytes; the line break is CR LF.
-//
-// How data flows through the terminal console:
-//
-//   bytes in   the terminal's reads, kept with their arrivals (input_queue)
-//   -> keys    cut by the Esc/Alt rule, decoded to PC codes (key_decoder),
-//              or edited into a line (line_editor, typed_ahead_line)
-//   -> simulator
-//   -> screen model   every drawing operation lands here first (screen_model)
-//   -> renderer       only the cells that differ from what the terminal shows
-//   -> bytes out      one write before every wait, sleep or read (screen_update)
-//
-// The POSIX terminal (terminal, terminal_signals) sits under both ends; the
-// units named above know no operating system.
-//
-// In the Windows console (windows_console) the keys come as the console's
-// key events (windows_keys), turned into PC codes by key_event, and the
-// screen model is written to the program's own screen buffer as the runs of
-// cells that changed (windows_display, cell_runs); typed values are read
-// through the console's own line editing. windows_session holds the console
-// and gives it back. system_console.h opens whichever the system has.
+// How the back ends under it are built is told in docs/architecture.md.
 #pragma once
 
 #include <cstdint>

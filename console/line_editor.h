@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/encoding.h"
-#include "console/key_decoder.h"
+#include "console/keys.h"
 #include "console/screen_model.h"
+#include "console/text/encoding.h"
 
 namespace console {
 

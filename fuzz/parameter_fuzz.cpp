@@ -20,12 +20,12 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/null_console.h"
 #include "sim/edition.h"
 #include "sim/parameter_input.h"
 #include "sim/population.h"
 #include "sim/runtime_error.h"
 #include "sim/texts.h"
-#include "tests/support/null_console.h"
 
 // The checks over the whole tables would otherwise dominate the fuzzer's
 // time with comparisons that tell it nothing about the reader.
@@ -50,7 +50,7 @@ void check(bool holds, const char* what) {
 
 // A console that never blocks: the file name is given, every key is a blank,
 // typed input comes from a list of chunks and then ends, output is dropped.
-class FuzzConsole : public testing_support::NullConsole {
+class FuzzConsole : public console::NullConsole {
   public:
     std::string name;
     std::deque<std::string> typed;

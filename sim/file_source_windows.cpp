@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "console/console.h"
-#include "console/utf16.h"
+#include "console/text/utf16.h"
 #include "sim/parameter_source.h"
 #include "sim/runtime_error.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "sim/model_arithmetic.h"
 #include "sim/population.h"
 #include "sim/random.h"
-#include "sim/real.h"
 #include "sim/texts.h"
 
 namespace sim {

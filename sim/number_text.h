@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/real.h"
+#include "sim/model_arithmetic.h"
 
 namespace sim {
 

@@ -5,9 +5,9 @@
 
 #include "console/console.h"
 #include "sim/edition.h"
+#include "sim/model_arithmetic.h"
 #include "sim/number_text.h"
 #include "sim/population.h"
-#include "sim/real.h"
 #include "sim/texts.h"
 
 namespace sim {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "sim/real.h"
+#include "sim/model_arithmetic.h"
 #include "sim/runtime_error.h"
 
 namespace sim {

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/utf8.h"
-#include "sim/real.h"
+#include "console/text/utf8.h"
+#include "sim/extended/extended.h"
 #include "sim/texts.h"
 
 namespace e2e {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/real.h"
+#include "sim/extended/extended.h"
 
 namespace e2e {
 

@@ -6,9 +6,9 @@
 
 #include "console/console.h"
 #include "sim/generation.h"
+#include "sim/model_arithmetic.h"
 #include "sim/population.h"
 #include "sim/random.h"
-#include "sim/real.h"
 #include "sim/texts.h"
 #include "tests/sim/scripted_random.h"
 #include "tests/support/scripted_console.h"

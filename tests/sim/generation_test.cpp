@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "sim/model_arithmetic.h"
 #include "sim/population.h"
 #include "sim/random.h"
-#include "sim/real.h"
 #include "sim/texts.h"
 #include "tests/support/global_scopes.h"
 #include "tests/support/scripted_console.h"

@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "sim/edition.h"
+#include "sim/model_arithmetic.h"
 #include "sim/number_text.h"
 #include "sim/population.h"
-#include "sim/real.h"
 #include "sim/texts.h"
 #include "tests/support/global_scopes.h"
 #include "tests/support/scripted_console.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/encoding.h"
+#include "console/text/encoding.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/support/terminal_emulator.h"
 
-#include "console/utf8.h"
+#include "console/text/utf8.h"
 
 namespace testing_support {
 

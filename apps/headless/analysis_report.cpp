@@ -1,0 +1,190 @@
+#include "apps/headless/analysis_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "apps/headless/replicate_statistics.h"
+
+namespace apps {
+
+namespace {
+
+constexpr int kLabelWidth = 26;
+constexpr int kColumnWidth = 12;
+constexpr std::size_t kColumns = 3;  // asymptotic, expected, simulated
+constexpr int kFigureDecimals = 5;
+constexpr int kShareDecimals = 4;
+
+std::string padded_left(std::string text, int width) {
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string padded_right(std::string text, int width) {
+    if (static_cast<int>(text.size()) < width) {
+        text.append(static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
+// A figure for the table: fixed decimals, "-" where it is undefined.
+std::string shown(double value, int decimals) {
+    if (std::isnan(value)) {
+        return "-";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "inf" : "-inf";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+double at_or_nan(const std::vector<double>& values, std::size_t i) {
+    return i < values.size() ? values[i] : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::string table_row(std::string_view label, const std::vector<std::string>& cells,
+                      std::string_view note = {}) {
+    std::string row = padded_right(std::string(label), kLabelWidth);
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        row += padded_left(c < cells.size() ? cells[c] : std::string(), kColumnWidth);
+    }
+    if (!note.empty()) {
+        row += "   ";
+        row += note;
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row + "\n";
+}
+
+std::string generation_time_note(const LeslieAnalysis& m) {
+    switch (m.generation_time_kind) {
+        case GenerationTime::kRatio:
+            return "ln R0 / ln lambda";
+        case GenerationTime::kMeanAgeOfParents:
+            return "lambda = 1: the mean age of the parents, the limit of ln R0 / ln lambda";
+        case GenerationTime::kUndefined:
+            break;
+    }
+    return "undefined: nobody is ever born (R0 = 0)";
+}
+
+void tsv_line(std::string& out, std::string_view name, double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out += name;
+    out += '\t';
+    out.append(text, end);
+    out += '\n';
+}
+
+}  // namespace
+
+std::string analysis_table(const AnalysisResults& results) {
+    const LeslieAnalysis& m = results.matrix;
+    const SimulatedFigures& sim = results.simulated;
+    const std::int32_t at = sim.at_generation;
+    const std::string last = std::to_string(results.generations);
+
+    std::string text = "Leslie matrix of " + results.file + ": " + std::to_string(results.groups) +
+                       " age groups, " + std::to_string(results.starting_population) +
+                       " individuals in group 1 at the start\n";
+    text += "Replicates: " + std::to_string(sim.replicates) + " of " + last +
+            " generations, seeds " + std::to_string(results.seed) + " to " +
+            std::to_string(std::int64_t{results.seed} + sim.replicates - 1) + "\n\n";
+
+    text += table_row("", {"asymptotic", "expected", "simulated"});
+    text += table_row(
+        "growth per generation",
+        {shown(m.lambda, kFigureDecimals), shown(results.expected.growth, kFigureDecimals),
+         shown(sim.growth(), kFigureDecimals)},
+        "lambda; mean over generations " + std::to_string(at - sim.window) + " to " +
+            std::to_string(at));
+    text += table_row("r = ln lambda", {shown(m.r, kFigureDecimals)});
+    text += table_row("R0", {shown(m.r0, kFigureDecimals)});
+    text += table_row("generation time", {shown(m.generation_time, kFigureDecimals)},
+                      generation_time_note(m));
+    const Interval interval = wilson_interval(sim.extinct, sim.replicates);
+    const double extinct_share = static_cast<double>(sim.extinct) / sim.replicates;
+    text += table_row(
+        "died out by generation " + last, {"-", "-", shown(extinct_share, 4)},
+        "95 % Wilson interval " + shown(interval.low, 4) + " to " + shown(interval.high, 4));
+
+    text += "\n";
+    text += padded_right("age group", 12) + padded_left("stable share", 16) +
+            padded_left("expected share", 16) + padded_left("simulated share", 17) +
+            padded_left("reproductive value", 20) + "\n";
+    for (std::size_t a = 0; a < static_cast<std::size_t>(results.groups); ++a) {
+        text += padded_left(std::to_string(a + 1), 9) + "   " +
+                padded_left(shown(at_or_nan(m.stable_age, a), kShareDecimals), 16) +
+                padded_left(shown(at_or_nan(results.expected.age_share, a), kShareDecimals), 16) +
+                padded_left(shown(at_or_nan(sim.age_share, a), kShareDecimals), 17) +
+                padded_left(shown(at_or_nan(m.reproductive_value, a), kShareDecimals), 20) + "\n";
+    }
+
+    text += "\n";
+    text +=
+        "asymptotic: the matrix's dominant eigenvalue and stable age structure.\n"
+        "expected:   the matrix's projection of the starting table to generation " +
+        std::to_string(at) +
+        ",\n"
+        "            which the mean of the replicates estimates.\n"
+        "simulated:  the mean over the replicates of the notional populations, those\n"
+        "            that died out counted as 0.\n";
+    if (m.lambda == 0) {
+        text += "Nobody is ever born: every population dies out within " +
+                std::to_string(results.groups) + " generations.\n";
+    } else if (m.period > 1) {
+        text += "Newborns come only at ages that are multiples of " + std::to_string(m.period) +
+                " generations: the matrix is periodic, and the age structure oscillates\n"
+                "instead of settling to the stable one.\n";
+    }
+    if (at < results.generations) {
+        text += "A replicate grew too large for the sample in generation " + std::to_string(at) +
+                ": the growth and the shares are taken there.\n";
+    }
+    return text;
+}
+
+std::string analysis_tsv(const AnalysisResults& results) {
+    const LeslieAnalysis& m = results.matrix;
+    const SimulatedFigures& sim = results.simulated;
+    const auto groups = static_cast<std::size_t>(results.groups);
+    std::string out;
+    tsv_line(out, "lambda", m.lambda);
+    tsv_line(out, "r", m.r);
+    tsv_line(out, "R0", m.r0);
+    tsv_line(out, "generation_time", m.generation_time);
+    tsv_line(out, "period", m.period);
+    for (std::size_t a = 0; a < groups; ++a) {
+        tsv_line(out, "stable_age_" + std::to_string(a + 1), at_or_nan(m.stable_age, a));
+    }
+    for (std::size_t a = 0; a < groups; ++a) {
+        tsv_line(out, "reproductive_value_" + std::to_string(a + 1),
+                 at_or_nan(m.reproductive_value, a));
+    }
+    tsv_line(out, "expected_growth", results.expected.growth);
+    for (std::size_t a = 0; a < groups; ++a) {
+        tsv_line(out, "expected_age_" + std::to_string(a + 1),
+                 at_or_nan(results.expected.age_share, a));
+    }
+    tsv_line(out, "sim_generation", sim.at_generation);
+    tsv_line(out, "sim_growth", sim.growth());
+    for (std::size_t a = 0; a < groups; ++a) {
+        tsv_line(out, "sim_age_" + std::to_string(a + 1), at_or_nan(sim.age_share, a));
+    }
+    const Interval interval = wilson_interval(sim.extinct, sim.replicates);
+    tsv_line(out, "sim_extinct", static_cast<double>(sim.extinct) / sim.replicates);
+    tsv_line(out, "sim_extinct_low", interval.low);
+    tsv_line(out, "sim_extinct_high", interval.high);
+    return out;
+}
+
+}  // namespace apps

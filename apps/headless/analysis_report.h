@@ -1,0 +1,35 @@
+// The analysis written out: the matrix's figures beside what its projection
+// expects and what the replicates show, as an aligned table for reading or
+// as name<TAB>value lines for scripts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "apps/headless/leslie_matrix.h"
+#include "apps/headless/replicate_figures.h"
+
+namespace apps {
+
+struct AnalysisResults {
+    std::string file;
+    int groups = 0;
+    std::uint16_t starting_population = 0;
+    std::uint32_t seed = 0;
+    std::int32_t generations = 0;
+    LeslieAnalysis matrix;
+    // The projection of the starting table to simulated.at_generation.
+    Projection expected;
+    SimulatedFigures simulated;
+};
+
+std::string analysis_table(const AnalysisResults& results);
+
+// lambda, r, R0, generation_time, period, stable_age_K, reproductive_value_K,
+// expected_growth, expected_age_K, sim_generation, sim_growth, sim_age_K,
+// sim_extinct, sim_extinct_low and sim_extinct_high; every value in the
+// shortest text that reads back as the same double ("nan" where a figure is
+// undefined, "inf" or "-inf" where it is infinite).
+std::string analysis_tsv(const AnalysisResults& results);
+
+}  // namespace apps

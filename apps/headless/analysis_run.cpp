@@ -1,0 +1,48 @@
+#include "apps/headless/analysis_run.h"
+
+#include <cstdio>
+#include <string>
+
+#include "apps/headless/analysis_report.h"
+#include "apps/headless/leslie_matrix.h"
+#include "apps/headless/parameters.h"
+#include "apps/headless/replicate_figures.h"
+#include "sim/population.h"
+
+namespace apps {
+
+int run_analysis(std::string_view program, const sim::Edition& edition,
+                 const CommandLine& command_line) {
+    HeadlessParameters parameters;
+    if (const int status = parameters.read(program, *command_line.file, edition); status != 0) {
+        return status;
+    }
+    const sim::Population& pop = sim::pop;
+
+    AnalysisResults results;
+    results.file = *command_line.file == "-" ? "standard input" : *command_line.file;
+    results.groups = pop.groups;
+    results.starting_population = parameters.starting_population();
+    results.seed = command_line.seed;
+    results.generations = command_line.generations;
+    const LeslieMatrix matrix =
+        leslie_matrix(pop.death_rate + 1, pop.birth_rate + 1, static_cast<std::size_t>(pop.groups));
+    results.matrix = analyse(matrix);
+    results.simulated = simulate(results.starting_population, command_line.seed,
+                                 command_line.replicates, command_line.generations);
+    results.expected =
+        project_from_start(matrix, results.starting_population, results.simulated.at_generation,
+                           results.simulated.window);
+
+    const std::string text = command_line.format == AnalysisFormat::kTsv ? analysis_tsv(results)
+                                                                         : analysis_table(results);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%.*s: cannot write the analysis\n", static_cast<int>(program.size()),
+                     program.data());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace apps
