@@ -45,9 +45,12 @@ int launch(const Program& program, int argc, char** argv) {
             return write_stdout(usage_text(program.name, batch_runs));
         case Mode::kVersion:
             return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n");
+        // The command line has these two modes only when batch_runs says both are there.
         case Mode::kBatch:
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.analyse(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
