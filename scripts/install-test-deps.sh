@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the tests need beyond a plain C++ toolchain: Ninja, the test
 # and benchmark libraries, the terminal emulator library the end-to-end tests
-# draw into, the pinned formatter, clang with libFuzzer, the locale sources
-# the charset tests compile a Latin-2 locale from, and for the builds for
-# other machines their cross compilers, qemu to run the 64-bit Arm and s390x
-# programs, the terminal emulator library of each of those Linux machines (the
-# console's own tests link it there too) with their C library's charset
-# modules, and wine to run the Windows ones.
+# draw into, the pinned formatter and clang-tidy, clang with libFuzzer, the
+# locale sources the charset tests make their locales from, and for the builds
+# for other machines their cross compilers, qemu to run the 64-bit Arm and
+# s390x programs, the terminal emulator library of each of those Linux
+# machines (the console's own tests link it there too) with their C library's
+# charset modules, and wine to run the Windows ones.
 set -euo pipefail
 
 # The other machines' libraries come from the distribution's multiarch
@@ -15,7 +15,7 @@ set -euo pipefail
 foreign_architectures=(arm64 i386 s390x)
 
 packages=(
-    cmake ninja-build g++ pkg-config clang-format-14 googletest libgtest-dev libbenchmark-dev
+    cmake ninja-build g++ pkg-config clang-format-14 clang-tidy-14 googletest libgtest-dev libbenchmark-dev
     libvterm-dev locales
     clang-14 libfuzzer-14-dev
     g++-aarch64-linux-gnu g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user

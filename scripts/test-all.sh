@@ -5,6 +5,7 @@
 #   scripts/test-all.sh [STEP...]
 #
 #   format    the sources are as clang-format 14 writes them
+#   tidy      clang-tidy 14 finds none of the faults .clang-tidy names
 #   release   x86-64 with g++                  } each platform is its test
 #   clang     x86-64 with clang                } preset: configured, built,
 #   aarch64   64-bit Arm, under qemu           } and all its tests run
@@ -27,7 +28,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz_seconds="${POPSIM_FUZZ_SECONDS:-30}"
-all_steps=(format release clang aarch64 s390x i686 windows sanitize fuzz)
+all_steps=(format tidy release clang aarch64 s390x i686 windows sanitize fuzz)
 
 usage() {
     echo "usage: $0 [STEP...]  (steps: ${all_steps[*]}, or any test preset)" >&2
@@ -41,7 +42,7 @@ else
     for step in "$@"; do
         case "$step" in
         -h | --help) usage ;;
-        format | fuzz) ;;
+        format | tidy | fuzz) ;;
         *) grep -qx -- "$step" <<<"$test_presets" || {
             echo "$0: no such step or test preset: $step" >&2
             usage
@@ -73,6 +74,10 @@ for step in "${steps[@]}"; do
     format)
         echo "=== formatting"
         scripts/check-format.sh || outcome=FAILED
+        ;;
+    tidy)
+        echo "=== clang-tidy"
+        scripts/check-tidy.sh || outcome=FAILED
         ;;
     fuzz)
         echo "=== fuzzing the parameter reader for ${fuzz_seconds} s"
