@@ -7,7 +7,17 @@ namespace apps {
 
 namespace {
 
-enum class Id { kHelp, kVersion, kBatch, kAnalyse, kGenerations, kSeed, kReplicates, kFormat };
+enum class Id {
+    kHelp,
+    kVersion,
+    kBatch,
+    kAnalyse,
+    kGenerations,
+    kSeed,
+    kReplicates,
+    kFormat,
+    kLang,
+};
 
 struct Option {
     char short_name;  // 0: long only
@@ -28,6 +38,7 @@ constexpr std::array kOptions = {
     Option{'s', "seed", Id::kSeed, true, true},
     Option{'r', "replicates", Id::kReplicates, true, true},
     Option{0, "format", Id::kFormat, true, true},
+    Option{0, "lang", Id::kLang, true, false},
 };
 
 // A decimal whole number within [low, high]: digits only, so no sign, no
@@ -221,6 +232,14 @@ class Parser {
                     replicates_ = static_cast<std::int32_t>(*n);
                 }
                 break;
+            case Id::kLang:
+                result_.language = screen_language_named(*value);
+                if (!result_.language) {
+                    error_ = "invalid value " + quoted(*value) + " for " + quoted(spelled) +
+                             ": hu or en";
+                }
+                // Not a batch option: every mode may name the language.
+                return;
             case Id::kFormat:
                 if (*value == "table") {
                     result_.format = AnalysisFormat::kTable;
@@ -305,6 +324,28 @@ class Parser {
 
 }  // namespace
 
+std::optional<ScreenLanguage> screen_language_named(std::string_view name) {
+    if (name == "hu") {
+        return ScreenLanguage::kHungarian;
+    }
+    if (name == "en") {
+        return ScreenLanguage::kEnglish;
+    }
+    return std::nullopt;
+}
+
+ScreenLanguage screen_language(const CommandLine& command_line, const char* environment) {
+    if (command_line.language) {
+        return *command_line.language;
+    }
+    if (environment != nullptr) {
+        if (const auto named = screen_language_named(environment)) {
+            return *named;
+        }
+    }
+    return ScreenLanguage::kHungarian;
+}
+
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments, bool batch_runs) {
     return Parser(batch_runs).parse(arguments);
 }
@@ -346,6 +387,8 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "                        'tsv' lines of name and value\n";
     }
     text +=
+        "      --lang=LANG       the screens in 'hu' Hungarian (default) or 'en' English;\n"
+        "                        without it, POPSIM_LANG in the environment decides\n"
         "  -h, --help            show this help and exit\n"
         "  -V, --version         show the version and exit\n";
     if (batch_runs) {

@@ -23,6 +23,12 @@ enum class Mode {
 
 enum class AnalysisFormat { kTable, kTsv };
 
+// The language of the screens: Hungarian unless asked for otherwise.
+enum class ScreenLanguage { kHungarian, kEnglish };
+
+// The language a --lang value or POPSIM_LANG names ("hu" or "en"), or none.
+std::optional<ScreenLanguage> screen_language_named(std::string_view name);
+
 // The limits of the number options. Replicates are kept in memory for the
 // summary, which bounds their number.
 inline constexpr std::int64_t kMaxGenerations = 2147483647;
@@ -44,6 +50,8 @@ struct CommandLine {
     std::uint32_t seed = 0;
     std::int32_t replicates = 0;
     AnalysisFormat format = AnalysisFormat::kTable;
+    // --lang; without it POPSIM_LANG decides, and then Hungarian.
+    std::optional<ScreenLanguage> language;
 };
 
 // The command line, or why it was refused: a one-line message naming the
@@ -57,6 +65,10 @@ struct ParsedCommandLine {
 // program that has no model to run), --batch, --analyse and their options are
 // unknown.
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments, bool batch_runs);
+
+// The screens' language: --lang, else the POPSIM_LANG value `environment`
+// (null when unset) where it names one, else Hungarian, whatever the locale.
+ScreenLanguage screen_language(const CommandLine& command_line, const char* environment);
 
 // The text of --help for `program`.
 std::string usage_text(std::string_view program, bool batch_runs);

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "apps/preset_file_name.h"
 #include "apps/process_io.h"
 #include "console/text/encoding.h"
+#include "sim/texts.h"
 
 namespace apps {
 
@@ -29,6 +31,12 @@ int write_stdout(const std::string& text) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+void choose_screen_texts(const CommandLine& command_line) {
+    const ScreenLanguage language = screen_language(command_line, std::getenv("POPSIM_LANG"));
+    sim::texts::use_screen_texts(language == ScreenLanguage::kEnglish ? sim::texts::kEnglish
+                                                                      : sim::texts::kHungarian);
+}
+
 }  // namespace
 
 int launch(const Program& program, int argc, char** argv) {
@@ -40,6 +48,7 @@ int launch(const Program& program, int argc, char** argv) {
         return refuse(program.name, parsed.error);
     }
     const CommandLine& command_line = *parsed.command_line;
+    choose_screen_texts(command_line);
     switch (command_line.mode) {
         case Mode::kHelp:
             return write_stdout(usage_text(program.name, batch_runs));
@@ -47,9 +56,11 @@ int launch(const Program& program, int argc, char** argv) {
             return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n");
         // The command line has these two modes only when batch_runs says both are there.
         case Mode::kBatch:
+            keep_output_on_interrupt();
             // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
+            keep_output_on_interrupt();
             // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.analyse(program.name, program.edition(), command_line);
         case Mode::kRun:

@@ -12,7 +12,14 @@ namespace apps {
 // The arguments after the program's name, in the encoding the program keeps
 // names in: the locale's on POSIX, UTF-8 on Windows (taken from the
 // system's UTF-16 command line, so that any file name arrives as typed).
+// Windows' own way of asking for help, /?, arrives there as --help.
 std::vector<std::string> program_arguments(int argc, char** argv);
+
+// For a run without a screen: an interrupt still ends it, but what it wrote
+// is kept. On Windows, Ctrl+C, Ctrl+Break or the closing of the window
+// flushes the standard streams and ends with 0xC000013A, Windows' own status
+// for it; on POSIX the signal's default action stays, as a shell expects.
+void keep_output_on_interrupt();
 
 // Makes the standard streams carry bytes as they are: on Windows, no CR
 // before every LF written and no end of input at byte 26, so that the

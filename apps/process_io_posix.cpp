@@ -10,6 +10,10 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+void keep_output_on_interrupt() {
+    // SIGINT keeps its default action, so the shell sees the signal.
+}
+
 void use_binary_standard_streams() {
     // POSIX streams carry bytes as they are.
 }

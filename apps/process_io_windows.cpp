@@ -18,10 +18,34 @@ std::vector<std::string> program_arguments(int, char**) {
     std::vector<std::string> arguments;
     for (int i = 1; words != nullptr && i < count; ++i) {
         const std::wstring_view word(words[i]);
+        if (word == L"/?") {
+            arguments.emplace_back("--help");
+            continue;
+        }
         arguments.push_back(console::utf8_of_utf16(std::u16string(word.begin(), word.end())));
     }
     LocalFree(words);
     return arguments;
+}
+
+namespace {
+
+// The status Windows gives a console program ended by Ctrl+C, Ctrl+Break or
+// the closing of its window.
+constexpr UINT kEndedByControlEvent = 0xC000013A;
+
+BOOL WINAPI flush_and_end(DWORD) {
+    // The handler runs on a thread of its own while the run goes on: the
+    // streams' own locks keep the flush whole, and the process ends here.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ExitProcess(kEndedByControlEvent);
+}
+
+}  // namespace
+
+void keep_output_on_interrupt() {
+    SetConsoleCtrlHandler(flush_and_end, TRUE);
 }
 
 void use_binary_standard_streams() {

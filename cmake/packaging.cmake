@@ -31,12 +31,12 @@ if(NOT DEFINED CPACK_GENERATOR)
     endif()
 endif()
 
-# A Windows user unpacks the ZIP and double-clicks a program: the README and
-# a parameter file to try stand beside them. (No man pages there.)
+# A Windows user unpacks the ZIP and double-clicks a program: a README
+# written for them (apps/windows/) and a parameter file to try stand beside
+# them. (No man pages there.)
 if(WIN32)
     set(CPACK_SYSTEM_NAME win64)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/tests/e2e/fixtures/annotated.txt
-        DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/tests/e2e/fixtures/annotated.txt DESTINATION .)
 endif()
 
 # Debian package: installed under /usr, its library dependencies found by

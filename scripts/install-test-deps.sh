@@ -22,6 +22,7 @@ packages=(
     libvterm-dev:arm64 libvterm-dev:i386 libc6:arm64 libc6:i386
     g++-mingw-w64-x86-64-posix wine wine64
     dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
+    icoutils       # the Windows programs' resources are read back by wrestool
 )
 
 # The s390x machine's packages cannot be installed beside this machine's:

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/console.h"
@@ -22,9 +23,20 @@ bool is_console_input(int fd) {
     return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
 }
 
+// A path in double quotes, as Explorer's "Copy as path" gives it, stands
+// for the path inside them: no Windows name holds a double quote, so no name
+// that opens as it stands is taken for another.
+std::string_view without_surrounding_quotes(std::string_view name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        return name.substr(1, name.size() - 2);
+    }
+    return name;
+}
+
 }  // namespace
 
-std::unique_ptr<FileSource> FileSource::open(const std::string& name) {
+std::unique_ptr<FileSource> FileSource::open(const std::string& given_name) {
+    const std::string_view name = without_surrounding_quotes(given_name);
     if (name.empty()) {
         return nullptr;
     }

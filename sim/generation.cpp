@@ -143,7 +143,7 @@ void relieve_overpopulation() {
     console::Console& screen = console::active();
     // Over the frame that is on the screen.
     screen.move_cursor(65, 11);
-    screen.write(texts::kOverpopulationNotice);
+    screen.write(texts::screen().overpopulation_notice);
     screen.write(texts::kLineBreak);
     screen.read_key();
 

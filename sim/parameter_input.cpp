@@ -57,10 +57,10 @@ void read_rates(ParameterSource& source, double* rates, int decimals, bool echo)
 
 void read_parameters() {
     console::Console& screen = console::active();
-    show_heading(texts::kParametersHeading, 0);
+    show_heading(texts::screen().parameters_heading, 0);
 
     write(texts::kLineBreak);
-    write(texts::kFileNamePrompt);
+    write(texts::screen().file_name_prompt);
     std::string name = screen.read_line();
 
     // CON names the keyboard, even where a file of that name exists.
@@ -77,10 +77,10 @@ void read_parameters() {
     const bool echo = name != texts::kKeyboardName;
 
     write(texts::kLineBreak);
-    write(texts::kPopulationPrompt);
+    write(texts::screen().population_prompt);
     const std::int64_t population = read_whole(*source, WholeKind::kPopulation);
-    refuse_unless(population >= 0 && population <= MAX_INDIVIDUALS, texts::kPopulationOutOfRange,
-                  population);
+    refuse_unless(population >= 0 && population <= MAX_INDIVIDUALS,
+                  texts::screen().population_out_of_range, population);
     pop.population = static_cast<std::uint16_t>(population);
     if (echo) {
         write(whole_text(pop.population));
@@ -88,9 +88,9 @@ void read_parameters() {
     }
 
     write(texts::kLineBreak);
-    write(texts::kGroupsPrompt);
+    write(texts::screen().groups_prompt);
     const std::int64_t groups = read_whole(*source, WholeKind::kGroups);
-    refuse_unless(groups >= 1 && groups <= MAX_GROUPS, texts::kGroupsOutOfRange, groups);
+    refuse_unless(groups >= 1 && groups <= MAX_GROUPS, texts::screen().groups_out_of_range, groups);
     pop.groups = static_cast<std::uint8_t>(groups);
     if (echo) {
         write(whole_text(pop.groups));
@@ -98,14 +98,14 @@ void read_parameters() {
     }
 
     write(texts::kLineBreak);
-    write(texts::kDeathRatesPrompt);
+    write(texts::screen().death_rates_prompt);
     write(texts::kLineBreak);
     read_rates(*source, pop.death_rate, edition().death_rate_decimals, echo);
     // Nobody ages past the last group.
     pop.death_rate[pop.groups] = 1;
 
     write(texts::kLineBreak);
-    write(texts::kBirthRatesPrompt);
+    write(texts::screen().birth_rates_prompt);
     write(texts::kLineBreak);
     read_rates(*source, pop.birth_rate, kBirthRateDecimals, echo);
     pop.birth_rate[pop.groups] = 0;

@@ -44,7 +44,7 @@ void wait_key() {
 int run_program(const Edition& e) {
     use_edition(e);
 
-    show_heading(texts::kTitle, 0);
+    show_heading(texts::screen().title, 0);
     read_parameters();
 
     pop.generation = 0;
@@ -64,15 +64,15 @@ int run_program(const Edition& e) {
     }
 
     // The last frame stays until a key is pressed.
-    show_heading(texts::kEndHeading, -1);
+    show_heading(texts::screen().end_heading, -1);
     console::Console& screen = console::active();
     screen.write(texts::kLineBreak);
     if (pop.population == 0) {
-        screen.write(texts::kReasonExtinction);
+        screen.write(texts::screen().reason_extinction);
     } else if (pop.too_large) {
-        screen.write(texts::kReasonOverpopulation);
+        screen.write(texts::screen().reason_overpopulation);
     } else {
-        screen.write(texts::kReasonUserStop);
+        screen.write(texts::screen().reason_user_stop);
     }
     screen.write(texts::kLineBreak);
     wait_key();

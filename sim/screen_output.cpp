@@ -78,7 +78,7 @@ void draw_frame() {
     if (pop.sample_factor > kSmallestSampleFactor) {
         n = fixed_text(notional(pop.population, pop.sample_factor), e.population_width, 0);
     } else {
-        n = texts::kTooLarge;
+        n = texts::screen().too_large;
         pop.too_large = true;
     }
 
@@ -86,13 +86,13 @@ void draw_frame() {
         e.notional_max ? fixed_text(notional(m, pop.sample_factor), 0, 0) : whole_text(m);
 
     std::string heading;
-    heading += texts::kFrameHeadingStart;
+    heading += texts::screen().frame_heading_start;
     heading += t;
-    heading += texts::kFrameHeadingMax;
+    heading += texts::screen().frame_heading_max;
     heading += max;
-    heading += texts::kFrameHeadingN;
+    heading += texts::screen().frame_heading_n;
     heading += n;
-    heading += texts::kFrameHeadingEnd;
+    heading += texts::screen().frame_heading_end;
     show_heading(heading, 0);
 
     console::Console& screen = console::active();

@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--batch", "f", "--format=tsv"}, "option '--format' needs '--analyse'"},
         Refused{{"--analyse", "f", "--format=csv"}, "invalid value 'csv' for '--format'"},
         Refused{{"--batch", "--analyse", "f"}, "exclude each other"},
+        Refused{{"--lang=de"}, "invalid value 'de' for '--lang': hu or en"},
+        Refused{{"--lang"}, "option '--lang' needs a value"},
         Refused{{"--batch"}, "'--batch' needs a parameter file"},
         Refused{{"a", "b"}, "unexpected argument 'b'"},
         Refused{{"--analyse", "a", "b"}, "unexpected argument 'b'"},
@@ -136,13 +138,41 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--an", "f"}, "unknown option '--an'", false},
         Refused{{"-g", "5"}, "unknown option '-g'", false}));
 
+struct LanguageCase {
+    std::vector<std::string> arguments;
+    const char* environment;  // POPSIM_LANG, null when unset
+    apps::ScreenLanguage expected;
+};
+
+class ScreenLanguageChoice : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(ScreenLanguageChoice, OptionThenEnvironmentThenHungarian) {
+    const auto parsed = parse_command_line(GetParam().arguments, false);
+    ASSERT_TRUE(parsed.command_line) << parsed.error;
+    EXPECT_EQ(apps::screen_language(*parsed.command_line, GetParam().environment),
+              GetParam().expected);
+}
+
+using apps::ScreenLanguage;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenLanguageChoice,
+    testing::Values(LanguageCase{{}, nullptr, ScreenLanguage::kHungarian},
+                    LanguageCase{{"--lang=en"}, nullptr, ScreenLanguage::kEnglish},
+                    LanguageCase{{"--lang", "en", "f"}, nullptr, ScreenLanguage::kEnglish},
+                    LanguageCase{{}, "en", ScreenLanguage::kEnglish},
+                    // The option wins over the environment.
+                    LanguageCase{{"--lang=hu"}, "en", ScreenLanguage::kHungarian},
+                    // A locale's name is no language of the screens.
+                    LanguageCase{{}, "en_US.UTF-8", ScreenLanguage::kHungarian},
+                    LanguageCase{{}, "", ScreenLanguage::kHungarian}));
+
 TEST(Usage, NamesTheProgramAndOnlyTheOptionsItHas) {
     const std::string simulator = apps::usage_text("popsim", true);
     const std::string frame = apps::usage_text("popsim-frame", false);
     EXPECT_EQ(simulator.rfind("Usage: popsim [FILE]\n", 0), 0u);
     EXPECT_EQ(frame.rfind("Usage: popsim-frame [FILE]\n", 0), 0u);
     for (const char* option : {"--batch", "--analyse", "--generations", "--seed", "--replicates",
-                               "--format", "--help", "--version"}) {
+                               "--format", "--lang", "--help", "--version"}) {
         EXPECT_NE(simulator.find(option), std::string::npos) << option;
     }
     for (const char* option : {"--batch", "--analyse", "--generations", "--seed"}) {

@@ -3,6 +3,7 @@
 # ARCHIVE) holds exactly ARCHIVE_FILES (|-separated) under its top folder of
 # the same name; a Debian package holds the programs and man pages under
 # /usr with the man pages compressed, and names itself popsim at VERSION.
+# Each of CRLF_FILES (|-separated, in the archive) ends every line in CR LF.
 string(REPLACE "|" ";" generators "${GENERATORS}")
 string(REPLACE "|" ";" archive_files "${ARCHIVE_FILES}")
 file(REMOVE_RECURSE "${OUT}")
@@ -24,6 +25,28 @@ list(TRANSFORM archive_files PREPEND "${top}/")
 list(SORT archive_files)
 if(NOT status EQUAL 0 OR NOT files STREQUAL archive_files)
     message(FATAL_ERROR "${ARCHIVE} holds: ${files}\nexpected: ${archive_files}")
+endif()
+
+if(CRLF_FILES)
+    string(REPLACE "|" ";" crlf_files "${CRLF_FILES}")
+    file(MAKE_DIRECTORY "${OUT}/unpacked")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${OUT}/${ARCHIVE}"
+        WORKING_DIRECTORY "${OUT}/unpacked" RESULT_VARIABLE status)
+    foreach(name ${crlf_files})
+        file(READ "${OUT}/unpacked/${top}/${name}" text HEX)
+        # A line end is 0a; one without 0d before it is a bare LF.
+        string(REGEX MATCHALL "^0a|[0-9a-f][0-9a-f]0a" ends "${text}")
+        set(bare 0)
+        foreach(end ${ends})
+            if(NOT end MATCHES "^0d0a$")
+                math(EXPR bare "${bare} + 1")
+            endif()
+        endforeach()
+        list(LENGTH ends lines)
+        if(NOT status EQUAL 0 OR lines EQUAL 0 OR bare GREATER 0)
+            message(FATAL_ERROR "${name} in ${ARCHIVE}: ${lines} lines, ${bare} of them end in LF alone")
+        endif()
+    endforeach()
 endif()
 
 list(FIND generators DEB deb_at)

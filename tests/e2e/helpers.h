@@ -194,34 +194,36 @@ inline Parameters thirty_dying_out() {
     return p;
 }
 
-inline ScreenWriter parameter_screen_start(const std::string& typed_name) {
+inline ScreenWriter parameter_screen_start(
+    const std::string& typed_name, const sim::texts::ScreenTexts& texts = sim::texts::kHungarian) {
     ScreenWriter w;
-    w.heading(text(sim::texts::kParametersHeading));
+    w.heading(text(texts.parameters_heading));
     w.line_break();
-    w.write(text(sim::texts::kFileNamePrompt) + typed_name);
+    w.write(text(texts.file_name_prompt) + typed_name);
     w.line_break();
     return w;
 }
 
 // The parameter screen once a file of up to ten rates a kind has been echoed
 // whole: the population and the groups as stored, then each row of rates.
-inline ScreenWriter echoed_parameters(const std::string& typed_name, const std::string& population,
-                                      const std::string& groups, const std::string& death_rates,
-                                      const std::string& birth_rates) {
-    ScreenWriter w = parameter_screen_start(typed_name);
+inline ScreenWriter echoed_parameters(
+    const std::string& typed_name, const std::string& population, const std::string& groups,
+    const std::string& death_rates, const std::string& birth_rates,
+    const sim::texts::ScreenTexts& texts = sim::texts::kHungarian) {
+    ScreenWriter w = parameter_screen_start(typed_name, texts);
     w.line_break();
-    w.write(text(sim::texts::kPopulationPrompt) + population);
-    w.line_break();
-    w.line_break();
-    w.write(text(sim::texts::kGroupsPrompt) + groups);
+    w.write(text(texts.population_prompt) + population);
     w.line_break();
     w.line_break();
-    w.write(text(sim::texts::kDeathRatesPrompt));
+    w.write(text(texts.groups_prompt) + groups);
+    w.line_break();
+    w.line_break();
+    w.write(text(texts.death_rates_prompt));
     w.line_break();
     w.write(death_rates);
     w.line_break();
     w.line_break();
-    w.write(text(sim::texts::kBirthRatesPrompt));
+    w.write(text(texts.birth_rates_prompt));
     w.line_break();
     w.write(birth_rates);
     return w;

@@ -194,15 +194,15 @@ std::string number_text(sim::Extended value, int width, int decimals) {
     return digits;
 }
 
-std::string frame_heading(int t, const std::string& max, const std::string& n) {
-    return utf8(sim::texts::kFrameHeadingStart) + std::to_string(t) +
-           utf8(sim::texts::kFrameHeadingMax) + max + utf8(sim::texts::kFrameHeadingN) + n +
-           utf8(sim::texts::kFrameHeadingEnd);
+std::string frame_heading(int t, const std::string& max, const std::string& n,
+                          const sim::texts::ScreenTexts& texts) {
+    return utf8(texts.frame_heading_start) + std::to_string(t) + utf8(texts.frame_heading_max) +
+           max + utf8(texts.frame_heading_n) + n + utf8(texts.frame_heading_end);
 }
 
-Screen end_screen(std::string_view reason_cp852) {
+Screen end_screen(std::string_view reason_cp852, const sim::texts::ScreenTexts& texts) {
     ScreenWriter w;
-    w.heading(utf8(sim::texts::kEndHeading));
+    w.heading(utf8(texts.end_heading));
     w.line_break();
     w.write(utf8(reason_cp852));
     w.line_break();
@@ -221,8 +221,8 @@ std::string difference(const Screen& expected, const Screen& actual) {
     return out.str();
 }
 
-ReferenceRun::ReferenceRun(const Parameters& p, Build build)
-    : p_(p), build_(build), ages_(50001, 0), per_group_(51, 0) {
+ReferenceRun::ReferenceRun(const Parameters& p, Build build, const sim::texts::ScreenTexts& texts)
+    : p_(p), build_(build), texts_(texts), ages_(50001, 0), per_group_(51, 0) {
     population_ = p.population;
     for (std::uint32_t i = 1; i <= population_; ++i) {
         ages_[i] = 1;
@@ -255,7 +255,7 @@ void ReferenceRun::relieve() {
     Screen shown = last_frame_;
     std::u32string row = from_utf8(shown[10]);
     row.resize(80, U' ');
-    std::u32string notice = from_utf8(utf8(sim::texts::kOverpopulationNotice));
+    std::u32string notice = from_utf8(utf8(texts_.overpopulation_notice));
     row.replace(64, notice.size(), notice);
     std::string text = to_utf8(row);
     while (!text.empty() && text.back() == ' ') {
@@ -317,7 +317,7 @@ void ReferenceRun::draw_frame() {
         n = number_text(sim::Extended::whole(population_) / sim::Extended(sample_factor_), width,
                         0);
     } else {
-        n = utf8(sim::texts::kTooLarge);
+        n = utf8(texts_.too_large);
         too_large_ = true;
     }
     std::string max =
@@ -326,7 +326,7 @@ void ReferenceRun::draw_frame() {
             : number_text(sim::Extended::whole(m) / sim::Extended(sample_factor_), 0, 0);
 
     ScreenWriter w;
-    w.heading(frame_heading(generation_, max, n));
+    w.heading(frame_heading(generation_, max, n, texts_));
     const std::string shade = utf8(std::string(1, sim::texts::kShade));
     for (int a = 1; a <= p_.groups; ++a) {
         w.move(3 * a + 4, 22);

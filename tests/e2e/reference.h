@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/extended/extended.h"
+#include "sim/texts.h"
 
 namespace e2e {
 
@@ -51,7 +52,9 @@ enum class Build { kSimulator, kFrame };
 
 class ReferenceRun {
   public:
-    ReferenceRun(const Parameters& p, Build build);
+    // The frames are drawn with `texts`, the screens' language.
+    ReferenceRun(const Parameters& p, Build build,
+                 const sim::texts::ScreenTexts& texts = sim::texts::kHungarian);
 
     // Advances and draws until the frame of generation t has been drawn, or
     // the run has stopped before it. Returns whether frame t exists.
@@ -85,6 +88,7 @@ class ReferenceRun {
 
     Parameters p_;
     Build build_;
+    const sim::texts::ScreenTexts& texts_;
     std::mt19937 rng_{0u};
     std::vector<std::uint8_t> ages_;  // [1..population]
     std::vector<std::int32_t> per_group_;
@@ -100,14 +104,16 @@ class ReferenceRun {
 };
 
 // The heading of the frame, as text: "...(T:t, Max:m, N:n)".
-std::string frame_heading(int t, const std::string& max, const std::string& n);
+std::string frame_heading(int t, const std::string& max, const std::string& n,
+                          const sim::texts::ScreenTexts& texts = sim::texts::kHungarian);
 
 // A real written right-aligned in `width` with `decimals` decimals, the way the
 // program writes its numbers (a tie in the decimal text rounds away from zero).
 std::string number_text(sim::Extended value, int width, int decimals);
 
 // The end screen: "Vége" and the reason below an empty row.
-Screen end_screen(std::string_view reason_cp852);
+Screen end_screen(std::string_view reason_cp852,
+                  const sim::texts::ScreenTexts& texts = sim::texts::kHungarian);
 
 // Rows that differ, for failure messages.
 std::string difference(const Screen& expected, const Screen& actual);
