@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "apps/messages.h"
+
 namespace apps {
 
 namespace {
@@ -16,6 +18,7 @@ enum class Id {
     kSeed,
     kReplicates,
     kFormat,
+    kPlot,
     kLang,
 };
 
@@ -38,6 +41,7 @@ constexpr std::array kOptions = {
     Option{'s', "seed", Id::kSeed, true, true},
     Option{'r', "replicates", Id::kReplicates, true, true},
     Option{0, "format", Id::kFormat, true, true},
+    Option{0, "plot", Id::kPlot, true, true},
     Option{0, "lang", Id::kLang, true, false},
 };
 
@@ -62,16 +66,6 @@ std::optional<std::int64_t> decimal_in_range(std::string_view text, std::int64_t
         return std::nullopt;
     }
     return value;
-}
-
-// Appended piece by piece: gcc -O3 warns about "'" + std::string(...).
-std::string quoted(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + 2);
-    result += '\'';
-    result += text;
-    result += '\'';
-    return result;
 }
 
 class Parser {
@@ -254,6 +248,13 @@ class Parser {
                     format_option_ = spelled;
                 }
                 break;
+            case Id::kPlot:
+                if (value->empty()) {
+                    error_ = "option " + quoted(spelled) + " needs a file name";
+                    return;
+                }
+                result_.plot = *value;
+                break;
         }
         if (run_option_.empty()) {
             run_option_ = spelled;
@@ -273,12 +274,14 @@ class Parser {
 
     void check_combination() {
         const Mode mode = result_.mode;
-        if (mode == Mode::kRun && !run_option_.empty()) {
-            error_ = "option " + quoted(run_option_) + " needs '--batch' or '--analyse'";
+        // An option of the analysis alone points at the analysis, never at
+        // a batch run that would refuse it too.
+        if (mode != Mode::kAnalyse && !format_option_.empty()) {
+            error_ = "option " + quoted(format_option_) + " needs '--analyse'";
             return;
         }
-        if (mode == Mode::kBatch && !format_option_.empty()) {
-            error_ = "option " + quoted(format_option_) + " needs '--analyse'";
+        if (mode == Mode::kRun && !run_option_.empty()) {
+            error_ = "option " + quoted(run_option_) + " needs '--batch' or '--analyse'";
             return;
         }
         const std::size_t most = 1;
@@ -354,8 +357,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     const std::string name(program);
     std::string text = "Usage: " + name + " [FILE]\n";
     if (batch_runs) {
-        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R]\n";
+        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R] [--plot PICTURE]\n";
         text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
+        text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
         text +=
             "\n"
             "Simulates an age-structured population individual by individual and draws it\n"
@@ -384,7 +388,10 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "  -r, --replicates=R    number of replicates, 1..1000000\n"
             "                        (default 1 with --batch, 200 with --analyse)\n"
             "      --format=FORMAT   the analysis as an aligned 'table' (default) or as\n"
-            "                        'tsv' lines of name and value\n";
+            "                        'tsv' lines of name and value\n"
+            "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
+            "                        an SVG picture into PICTURE: the population over the\n"
+            "                        generations, the share that died out, the age structure\n";
     }
     text +=
         "      --lang=LANG       the screens in 'hu' Hungarian (default) or 'en' English;\n"

@@ -50,6 +50,8 @@ struct CommandLine {
     std::uint32_t seed = 0;
     std::int32_t replicates = 0;
     AnalysisFormat format = AnalysisFormat::kTable;
+    // --plot: the SVG picture of the replicates is written here as well.
+    std::optional<std::string> plot;
     // --lang; without it POPSIM_LANG decides, and then Hungarian.
     std::optional<ScreenLanguage> language;
 };

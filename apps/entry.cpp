@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/messages.h"
 #include "apps/preset_file_name.h"
 #include "apps/process_io.h"
 #include "console/console.h"
@@ -29,7 +30,7 @@ bool write_stdout(const std::string& text) {
 // The runtime-error report on standard output. When it cannot be written
 // there (a full disk, a closed output), standard error says so, and the exit
 // status still names the error.
-void report(const sim::RuntimeError& failure) {
+void report_runtime_error(std::string_view program, const sim::RuntimeError& failure) {
     bool written = true;
     if (!failure.message.empty()) {
         written = write_stdout(console::TerminalEncoding::from_locale().encode(failure.message)) &&
@@ -37,14 +38,15 @@ void report(const sim::RuntimeError& failure) {
     }
     written = written && write_stdout(sim::format_report(failure));
     if (std::fflush(stdout) != 0 || !written) {
-        std::fprintf(stderr, "the runtime-error report could not be written: %s\n",
-                     std::strerror(errno));
+        report(program, std::string("the runtime-error report could not be written: ") +
+                            std::strerror(errno));
     }
 }
 
 }  // namespace
 
-int run_entry(const sim::Edition& edition, const std::optional<std::string>& file_name) {
+int run_entry(std::string_view program, const sim::Edition& edition,
+              const std::optional<std::string>& file_name) {
     // The terminal's character set comes from the locale.
     std::setlocale(LC_CTYPE, "");
 
@@ -55,7 +57,7 @@ int run_entry(const sim::Edition& edition, const std::optional<std::string>& fil
         std::string error;
         terminal = console::open_system_console(error);
         if (!terminal) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            report(program, error);
             return 1;
         }
         // A file name from the command line answers the file-name prompt.
@@ -72,19 +74,19 @@ int run_entry(const sim::Edition& edition, const std::optional<std::string>& fil
         // The terminal is given back first, so that the report lands on the
         // user's own screen and not on the alternate one that is about to vanish.
         terminal.reset();
-        report(failure);
+        report_runtime_error(program, failure);
         return failure.code;
     } catch (const std::bad_alloc&) {
         terminal.reset();
-        std::fprintf(stderr, "out of memory\n");
+        report(program, "out of memory");
         return 1;
     } catch (const std::exception& failure) {
         terminal.reset();
-        std::fprintf(stderr, "%s\n", failure.what());
+        report(program, failure.what());
         return 1;
     } catch (...) {
         terminal.reset();
-        std::fprintf(stderr, "unexpected failure\n");
+        report(program, "unexpected failure");
         return 1;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/edition.h"
 
@@ -11,7 +12,8 @@ namespace apps {
 
 // Runs the program with `edition` on the controlling terminal and returns the
 // process exit status. A `file_name` is taken as typed at the file-name prompt.
-int run_entry(const sim::Edition& edition,
+// Messages on standard error name `program`.
+int run_entry(std::string_view program, const sim::Edition& edition,
               const std::optional<std::string>& file_name = std::nullopt);
 
 }  // namespace apps

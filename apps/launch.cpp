@@ -1,15 +1,19 @@
 #include "apps/launch.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "apps/entry.h"
+#include "apps/messages.h"
 #include "apps/preset_file_name.h"
 #include "apps/process_io.h"
 #include "console/text/encoding.h"
+#include "sim/parameter_source.h"
 #include "sim/texts.h"
 
 namespace apps {
@@ -21,14 +25,20 @@ namespace {
 constexpr int kUsageError = 2;
 
 int refuse(std::string_view program, const std::string& message) {
-    const std::string name(program);
-    std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), message.c_str(), name.c_str());
+    report(program, message + "; try '" + std::string(program) + " --help'");
     return kUsageError;
 }
 
-int write_stdout(const std::string& text) {
+// The help or the version on standard output; a failed write says why.
+int write_stdout(std::string_view program, const std::string& text) {
+    errno = 0;
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+        return 0;
+    }
+    report(program, std::string("write error: ") +
+                        (errno != 0 ? std::strerror(errno) : "standard output cannot be written"));
+    return 1;
 }
 
 void choose_screen_texts(const CommandLine& command_line) {
@@ -51,9 +61,10 @@ int launch(const Program& program, int argc, char** argv) {
     choose_screen_texts(command_line);
     switch (command_line.mode) {
         case Mode::kHelp:
-            return write_stdout(usage_text(program.name, batch_runs));
+            return write_stdout(program.name, usage_text(program.name, batch_runs));
         case Mode::kVersion:
-            return write_stdout(std::string(program.name) + " " + POPSIM_VERSION + "\n");
+            return write_stdout(program.name,
+                                std::string(program.name) + " " + POPSIM_VERSION + "\n");
         // The command line has these two modes only when batch_runs says both are there.
         case Mode::kBatch:
             keep_output_on_interrupt();
@@ -67,16 +78,26 @@ int launch(const Program& program, int argc, char** argv) {
             break;
     }
     if (!command_line.file) {
-        return run_entry(program.edition());
+        return run_entry(program.name, program.edition());
     }
     // The name must be one the prompt could have been given by typing.
     std::setlocale(LC_CTYPE, "");
-    if (!typed_echo(*command_line.file, console::TerminalEncoding::from_locale())) {
-        return refuse(program.name, "the file name '" + *command_line.file +
-                                        "' cannot be typed at the prompt (control characters, "
+    const std::string& file = *command_line.file;
+    if (!typed_echo(file, console::TerminalEncoding::from_locale())) {
+        return refuse(program.name, "the file name " + quoted(file) +
+                                        " cannot be typed at the prompt (control characters, "
                                         "or more than 254 characters)");
     }
-    return run_entry(program.edition(), *command_line.file);
+    // A name given on the command line must open: falling back to the
+    // keyboard, as a typed name does, would only leave the user wondering.
+    // An empty name and CON still ask for the keyboard.
+    if (!file.empty() && file != sim::texts::kKeyboardName) {
+        if (const auto error = sim::FileSource::why_not_openable(file)) {
+            report(program.name, "cannot open " + quoted(file) + ": " + std::strerror(*error));
+            return 1;
+        }
+    }
+    return run_entry(program.name, program.edition(), file);
 }
 
 }  // namespace apps

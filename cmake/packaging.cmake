@@ -15,8 +15,17 @@ of every group is drawn after each generation as a bar chart on the terminal
 replicates as CSV, and the analysis sets the Leslie matrix's growth rate,
 stable age structure, R0 and generation time beside the simulated outcome.
 popsim-frame shows the starting distribution and counts generations.")
-set(POPSIM_PACKAGE_CONTACT "popsim maintainers <popsim@localhost>"
-    CACHE STRING "Maintainer named in the packages")
+# A packager names themselves here (docs/packaging.md). The default has the
+# form a package's maintainer field needs, at a domain reserved never to
+# exist, so that no mail about the package reaches a stranger.
+set(POPSIM_PACKAGE_CONTACT "popsim maintainers <maintainers@popsim.invalid>"
+    CACHE STRING "Maintainer named in the packages: Name <address>")
+# A build tree configured before keeps the earlier default, an address at
+# localhost, which no package may name: it gives way to the new one.
+if(POPSIM_PACKAGE_CONTACT STREQUAL "popsim maintainers <popsim@localhost>")
+    set(POPSIM_PACKAGE_CONTACT "popsim maintainers <maintainers@popsim.invalid>"
+        CACHE STRING "Maintainer named in the packages: Name <address>" FORCE)
+endif()
 set(CPACK_PACKAGE_CONTACT "${POPSIM_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
@@ -32,15 +41,48 @@ if(NOT DEFINED CPACK_GENERATOR)
 endif()
 
 # A Windows user unpacks the ZIP and double-clicks a program: a README
-# written for them (apps/windows/) and a parameter file to try stand beside
-# them. (No man pages there.)
+# written for them (apps/windows/), a parameter file to try, the licence and
+# the notices of the runtime linked into the programs stand beside them (the
+# texts with Windows' line ends, so that every editor shows their lines). No
+# man pages there. Elsewhere the README, the licence and the example go with
+# the other documentation.
 if(WIN32)
     set(CPACK_SYSTEM_NAME win64)
     install(FILES ${PROJECT_SOURCE_DIR}/tests/e2e/fixtures/annotated.txt DESTINATION .)
+    foreach(text LICENSE THIRD-PARTY-NOTICES)
+        file(READ ${PROJECT_SOURCE_DIR}/${text} content)
+        string(REPLACE "\n" "\r\n" content "${content}")
+        file(WRITE ${PROJECT_BINARY_DIR}/windows/${text}.txt "${content}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
+        install(FILES ${PROJECT_BINARY_DIR}/windows/${text}.txt DESTINATION .)
+    endforeach()
+else()
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+        ${PROJECT_SOURCE_DIR}/tests/e2e/fixtures/annotated.txt
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # Debian package: installed under /usr, its library dependencies found by
-# dpkg-shlibdeps, its man pages compressed as Debian's policy asks.
+# dpkg-shlibdeps, its man pages and changelog compressed as Debian's policy
+# asks, with a copyright file in the machine-readable format, made from
+# LICENSE, and the changelog signed by the maintainer.
+if(NOT WIN32)
+    # LICENSE: a title, the copyright line, a blank line and the text.
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+    if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+[^\n])\n*$")
+        message(FATAL_ERROR "LICENSE has no copyright line followed by the text")
+    endif()
+    set(popsim_copyright "${CMAKE_MATCH_1}")
+    # The text indented by one blank, blank lines as " .".
+    string(REPLACE "\n\n" "\n.\n" popsim_licence " ${CMAKE_MATCH_2}")
+    string(REPLACE "\n" "\n " popsim_licence "${popsim_licence}")
+    set(debian_docs ${PROJECT_BINARY_DIR}/debian)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${debian_docs}/copyright @ONLY)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${debian_docs}/changelog @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+    set(CPACK_POPSIM_DEBIAN_DOCS ${debian_docs})
+    set(CPACK_POPSIM_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -6,7 +6,8 @@
 # for other machines their cross compilers, qemu to run the 64-bit Arm and
 # s390x programs, the terminal emulator library of each of those Linux
 # machines (the console's own tests link it there too) with their C library's
-# charset modules, and wine to run the Windows ones.
+# charset modules, wine to run the Windows ones, and the tools that check,
+# render and read back the picture of --plot.
 set -euo pipefail
 
 # The other machines' libraries come from the distribution's multiarch
@@ -21,8 +22,10 @@ packages=(
     g++-aarch64-linux-gnu g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
     libvterm-dev:arm64 libvterm-dev:i386 libc6:arm64 libc6:i386
     g++-mingw-w64-x86-64-posix wine wine64
-    dpkg-dev file  # the Debian package test: cpack needs dpkg-shlibdeps and file
+    dpkg-dev file lintian  # the Debian package tests: cpack needs dpkg-shlibdeps and file
+    mandoc groff-base man-db  # the man pages' check: mandoc's linter, groff, nroff and man
     icoutils       # the Windows programs' resources are read back by wrestool
+    libxml2-utils librsvg2-bin python3 fonts-dejavu-core  # the picture: checked, rendered, read
 )
 
 # The s390x machine's packages cannot be installed beside this machine's:

@@ -11,7 +11,10 @@
 
 namespace sim {
 
-std::unique_ptr<FileSource> FileSource::open(const std::string& name) {
+std::unique_ptr<FileSource> FileSource::open(const std::string& name, int* error) {
+    if (error != nullptr) {
+        *error = ENOENT;
+    }
     if (name.empty()) {
         return nullptr;
     }
@@ -22,17 +25,46 @@ std::unique_ptr<FileSource> FileSource::open(const std::string& name) {
         fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        if (error != nullptr) {
+            *error = errno;
+        }
         return nullptr;
     }
     // A directory opens on this system but cannot be read as text: it counts
     // as a name that cannot be opened.
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (error != nullptr) {
+            *error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        }
         ::close(fd);
         return nullptr;
     }
     return std::unique_ptr<FileSource>(
         new FileSource(fd, S_ISREG(info.st_mode) ? Reading::kAtHand : Reading::kMayWait));
+}
+
+std::optional<int> FileSource::why_not_openable(const std::string& name) {
+    if (name.empty()) {
+        return ENOENT;
+    }
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EISDIR;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    // A regular file opens at once and gives nothing up by being opened.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    ::close(fd);
+    return std::nullopt;
 }
 
 FileSource::~FileSource() {

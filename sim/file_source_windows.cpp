@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,25 +35,69 @@ std::string_view without_surrounding_quotes(std::string_view name) {
     return name;
 }
 
+// Names are kept in UTF-8; the file system's are UTF-16, so that any name
+// opens as typed, whatever the code pages.
+std::wstring wide_name(std::string_view name) {
+    const std::u16string utf16 = console::utf16_of_utf8(name);
+    return std::wstring(utf16.begin(), utf16.end());
+}
+
+// Why a name did not open: the system refuses to open a directory with "no
+// permission", which would mislead.
+int open_failure(const std::wstring& wide) {
+    const int error = errno;
+    struct _stat64 info {};
+    if (_wstat64(wide.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR) {
+        return EISDIR;
+    }
+    return error;
+}
+
 }  // namespace
 
-std::unique_ptr<FileSource> FileSource::open(const std::string& given_name) {
+std::optional<int> FileSource::why_not_openable(const std::string& given_name) {
+    const std::string_view name = without_surrounding_quotes(given_name);
+    if (name.empty()) {
+        return ENOENT;
+    }
+    // Opening a file or a device here takes nothing from it.
+    const std::wstring wide = wide_name(name);
+    const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) {
+        return open_failure(wide);
+    }
+    struct _stat64 info {};
+    const bool directory = _fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
+    _close(fd);
+    if (directory) {
+        return EISDIR;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<FileSource> FileSource::open(const std::string& given_name, int* error) {
+    if (error != nullptr) {
+        *error = ENOENT;
+    }
     const std::string_view name = without_surrounding_quotes(given_name);
     if (name.empty()) {
         return nullptr;
     }
-    // Names are kept in UTF-8; the file system's are UTF-16, so that any
-    // name opens as typed, whatever the code pages.
-    const std::u16string utf16 = console::utf16_of_utf8(name);
-    const std::wstring wide(utf16.begin(), utf16.end());
+    const std::wstring wide = wide_name(name);
     console::active().flush();
     // Binary, so that CR LF and byte 26 reach the reader as they are.
     const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) {
+        if (error != nullptr) {
+            *error = open_failure(wide);
+        }
         return nullptr;
     }
     struct _stat64 info {};
     if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) == _S_IFDIR) {
+        if (error != nullptr) {
+            *error = (info.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : errno;
+        }
         _close(fd);
         return nullptr;
     }

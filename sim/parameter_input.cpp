@@ -26,21 +26,51 @@ void write(std::string_view text) {
     console::active().write(text);
 }
 
-// A value the tables cannot hold is refused before anything is stored: a
-// population beyond the table of individuals, or a number of groups that
-// does not fit the per-group tables (or leaves no group at all).
-void refuse_unless(bool fits, std::string_view message, std::int64_t value) {
-    if (!fits) {
-        raise_runtime_error(kValueOutOfRange, std::string(message) + std::to_string(value));
+using Parameter = RuntimeError::Parameter;
+
+// Runs `read`, and tells a runtime error raised for a value which parameter
+// the value was to be.
+template <typename Read>
+auto reading(Parameter parameter, int group, Read read) {
+    try {
+        return read();
+    } catch (RuntimeError& error) {
+        if (error.value) {
+            error.value->parameter = parameter;
+            error.value->group = group;
+        }
+        throw;
     }
+}
+
+// One whole number, refused unless it lies within [low, high]: a value the
+// tables cannot hold is refused before anything is stored (a population
+// beyond the table of individuals, or a number of groups that does not fit
+// the per-group tables or leaves no group at all).
+std::int64_t read_whole_within(ParameterSource& source, WholeKind kind, Parameter parameter,
+                               std::int64_t low, std::int64_t high, std::string_view refusal) {
+    return reading(parameter, 0, [&] {
+        ValueAt at;
+        const std::int64_t value = read_whole(source, kind, &at);
+        if (value < low || value > high) {
+            try {
+                raise_runtime_error(kValueOutOfRange, std::string(refusal) + std::to_string(value));
+            } catch (RuntimeError& error) {
+                error.value = RuntimeError::Value{.line = at.line, .text = at.text};
+                throw;
+            }
+        }
+        return value;
+    });
 }
 
 // Reads rates[1..K-1] and echoes each right-aligned in 8 characters, ten to
 // a row; ten of them fill the 80 columns, so the row break comes right after.
-void read_rates(ParameterSource& source, double* rates, int decimals, bool echo) {
+void read_rates(ParameterSource& source, double* rates, Parameter parameter, int decimals,
+                bool echo) {
     const int groups = pop.groups;
     for (int i = 1; i < groups; ++i) {
-        rates[i] = read_real(source);
+        rates[i] = reading(parameter, i, [&] { return read_real(source); });
         if (echo) {
             write(fixed_text(rates[i], kRateWidth, decimals));
             if (i % kRatesPerRow == 0) {
@@ -78,9 +108,9 @@ void read_parameters() {
 
     write(texts::kLineBreak);
     write(texts::screen().population_prompt);
-    const std::int64_t population = read_whole(*source, WholeKind::kPopulation);
-    refuse_unless(population >= 0 && population <= MAX_INDIVIDUALS,
-                  texts::screen().population_out_of_range, population);
+    const std::int64_t population =
+        read_whole_within(*source, WholeKind::kPopulation, Parameter::kPopulation, 0,
+                          MAX_INDIVIDUALS, texts::screen().population_out_of_range);
     pop.population = static_cast<std::uint16_t>(population);
     if (echo) {
         write(whole_text(pop.population));
@@ -89,8 +119,9 @@ void read_parameters() {
 
     write(texts::kLineBreak);
     write(texts::screen().groups_prompt);
-    const std::int64_t groups = read_whole(*source, WholeKind::kGroups);
-    refuse_unless(groups >= 1 && groups <= MAX_GROUPS, texts::screen().groups_out_of_range, groups);
+    const std::int64_t groups =
+        read_whole_within(*source, WholeKind::kGroups, Parameter::kGroups, 1, MAX_GROUPS,
+                          texts::screen().groups_out_of_range);
     pop.groups = static_cast<std::uint8_t>(groups);
     if (echo) {
         write(whole_text(pop.groups));
@@ -100,14 +131,14 @@ void read_parameters() {
     write(texts::kLineBreak);
     write(texts::screen().death_rates_prompt);
     write(texts::kLineBreak);
-    read_rates(*source, pop.death_rate, edition().death_rate_decimals, echo);
+    read_rates(*source, pop.death_rate, Parameter::kDeathRate, edition().death_rate_decimals, echo);
     // Nobody ages past the last group.
     pop.death_rate[pop.groups] = 1;
 
     write(texts::kLineBreak);
     write(texts::screen().birth_rates_prompt);
     write(texts::kLineBreak);
-    read_rates(*source, pop.birth_rate, kBirthRateDecimals, echo);
+    read_rates(*source, pop.birth_rate, Parameter::kBirthRate, kBirthRateDecimals, echo);
     pop.birth_rate[pop.groups] = 0;
     if (echo) {
         // The echoed parameters stay on the screen until a key is pressed.

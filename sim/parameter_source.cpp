@@ -41,7 +41,12 @@ int ParameterSource::peek_at_hand() {
 
 void ParameterSource::take() {
     if (position_ < buffer_.size()) {
-        ++position_;
+        const char c = buffer_[position_++];
+        // The LF of a CR LF ends no further line.
+        if (c == '\r' || (c == '\n' && !after_cr_)) {
+            ++line_;
+        }
+        after_cr_ = c == '\r';
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sim {
@@ -26,6 +27,9 @@ class ParameterSource {
     // Takes the byte peek() returned.
     void take();
 
+    // The line the next byte stands on, from 1: LF, CR and CR LF each end one.
+    int line() const { return line_; }
+
     // Releases the source; a failed close raises runtime error 103.
     virtual void close() {}
 
@@ -42,6 +46,8 @@ class ParameterSource {
     std::string buffer_;
     std::size_t position_ = 0;
     bool ended_ = false;
+    int line_ = 1;
+    bool after_cr_ = false;
 };
 
 // A file opened by name, in binary mode. open() returns null when it cannot
@@ -54,7 +60,14 @@ class ParameterSource {
 // reads it, a typed line at a time.
 class FileSource : public ParameterSource {
   public:
-    static std::unique_ptr<FileSource> open(const std::string& name);
+    // `error`, when given, is told the system's reason (an errno value) when
+    // the name cannot be opened.
+    static std::unique_ptr<FileSource> open(const std::string& name, int* error = nullptr);
+    // Why `name` cannot be opened for reading (an errno value), as far as
+    // that can be told without waiting or taking anything from it: nothing
+    // for a name that opens, and nothing for a pipe or a device, whose open
+    // may wait for the other side.
+    static std::optional<int> why_not_openable(const std::string& name);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ struct RuntimeError {
     std::string message;
     // Code addresses: where the error arose, then one per calling routine.
     std::vector<std::uintptr_t> addresses;
+
+    // For a value refused: the line it stands on, its text (empty when the
+    // input ended before it), and which parameter it was to be. The screen's
+    // report does not show these; a run without a screen names them.
+    enum class Parameter { kUnknown, kPopulation, kGroups, kDeathRate, kBirthRate };
+    struct Value {
+        int line = 0;
+        std::string text;
+        Parameter parameter = Parameter::kUnknown;
+        int group = 0;  // of a rate
+    };
+    std::optional<Value> value;
 };
 
 // Stops the program: throws RuntimeError, which the program entry catches,

@@ -104,6 +104,7 @@ ValueText read_value_text(ParameterSource& source) {
         source.take();
         c = source.peek();
     }
+    value.line = source.line();
     while (!at_end(c) && c > ' ' && value.text.size() < kMaxValueLength) {
         value.text.push_back(static_cast<char>(c));
         source.take();
@@ -206,23 +207,43 @@ double real_from_text(std::string_view text) {
     return *value;
 }
 
-std::int64_t read_whole(ParameterSource& source, WholeKind kind) {
+namespace {
+
+// Runs `convert`, and tells a runtime error it raises where the value stood.
+template <typename Convert>
+auto at_value(const ValueText& value, Convert convert) {
+    try {
+        return convert();
+    } catch (RuntimeError& error) {
+        error.value = RuntimeError::Value{.line = value.line, .text = value.text};
+        throw;
+    }
+}
+
+}  // namespace
+
+std::int64_t read_whole(ParameterSource& source, WholeKind kind, ValueAt* at) {
     const ValueText value = read_value_text(source);
+    if (at != nullptr) {
+        *at = ValueAt{value.line, value.text};
+    }
     if (value.text.empty()) {
         return 0;
     }
-    return whole_from_text(value.text, kind);
+    return at_value(value, [&] { return whole_from_text(value.text, kind); });
 }
 
 double read_real(ParameterSource& source) {
     const ValueText value = read_value_text(source);
-    if (value.text.empty()) {
-        if (!value.passed_blank) {
-            malformed();
+    return at_value(value, [&] {
+        if (value.text.empty()) {
+            if (!value.passed_blank) {
+                malformed();
+            }
+            return 0.0;
         }
-        return 0.0;
-    }
-    return real_from_text(value.text);
+        return real_from_text(value.text);
+    });
 }
 
 }  // namespace sim

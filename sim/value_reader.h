@@ -23,6 +23,8 @@ struct ValueText {
     // Whether at least one blank, control code or line end was passed
     // before the value or the end.
     bool passed_blank = false;
+    // The line the value stands on, or where the input ended.
+    int line = 0;
 };
 
 // Skips codes up to 32, takes the following run of codes above 32 (at most
@@ -50,8 +52,17 @@ std::int64_t whole_from_text(std::string_view text, WholeKind kind);
 // values too small for one become 0 or a subnormal.
 double real_from_text(std::string_view text);
 
-// One whole number from the source; 0 when the input has ended.
-std::int64_t read_whole(ParameterSource& source, WholeKind kind);
+// Where the value just read stands, for the report of a value refused.
+struct ValueAt {
+    int line = 0;
+    // The value as written; empty when the input ended before one.
+    std::string text;
+};
+
+// One whole number from the source; 0 when the input has ended. `at`, when
+// given, is told where the value stood, and so is a runtime error raised for
+// it.
+std::int64_t read_whole(ParameterSource& source, WholeKind kind, ValueAt* at = nullptr);
 
 // One real from the source. At the end of the input it is 0 when a blank or
 // line end was passed on the way there, and malformed (106) when nothing at

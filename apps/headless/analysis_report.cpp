@@ -76,6 +76,45 @@ std::string generation_time_note(const LeslieAnalysis& m) {
     return "undefined: nobody is ever born (R0 = 0)";
 }
 
+std::string damping_note(const LeslieAnalysis& m) {
+    if (m.period > 1) {
+        return "periodic: |lambda2| = lambda, the structure never settles";
+    }
+    if (std::isinf(m.damping_ratio)) {
+        return "no other eigenvalue but 0: the structure is stable within " +
+               std::to_string(m.stable_age.size()) + " generations";
+    }
+    return "lambda / |lambda2|, per generation";
+}
+
+// What an entry of the matrix stands for.
+std::string entry_meaning(const EntrySensitivity& entry) {
+    return (entry.row == 1 ? "fertility of group " : "survival of group ") +
+           std::to_string(entry.column);
+}
+
+std::string sensitivity_table(const LeslieAnalysis& m) {
+    if (m.sensitivities.empty()) {
+        return {};
+    }
+    std::string text = "\n";
+    text += padded_right("entry", 12) + padded_right("meaning", 22) + padded_left("value", 10) +
+            padded_left("sensitivity", 14) + padded_left("elasticity", 14) + "\n";
+    for (const EntrySensitivity& entry : m.sensitivities) {
+        text +=
+            padded_right(
+                "a(" + std::to_string(entry.row) + "," + std::to_string(entry.column) + ")", 12) +
+            padded_right(entry_meaning(entry), 22) +
+            padded_left(shown(entry.value, kShareDecimals), 10) +
+            padded_left(shown(entry.sensitivity, kFigureDecimals), 14) +
+            padded_left(shown(entry.elasticity, kFigureDecimals), 14) + "\n";
+    }
+    text +=
+        "sensitivity: d lambda / d a(i,j); elasticity: the share of lambda's proportional\n"
+        "change, (a / lambda) d lambda / d a, summing to 1 over the entries.\n";
+    return text;
+}
+
 void tsv_line(std::string& out, std::string_view name, double value) {
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -111,6 +150,7 @@ std::string analysis_table(const AnalysisResults& results) {
     text += table_row("R0", {shown(m.r0, kFigureDecimals)});
     text += table_row("generation time", {shown(m.generation_time, kFigureDecimals)},
                       generation_time_note(m));
+    text += table_row("damping ratio", {shown(m.damping_ratio, kFigureDecimals)}, damping_note(m));
     const Interval interval = wilson_interval(sim.extinct, sim.replicates);
     const double extinct_share = static_cast<double>(sim.extinct) / sim.replicates;
     text += table_row(
@@ -128,6 +168,8 @@ std::string analysis_table(const AnalysisResults& results) {
                 padded_left(shown(at_or_nan(sim.age_share, a), kShareDecimals), 17) +
                 padded_left(shown(at_or_nan(m.reproductive_value, a), kShareDecimals), 20) + "\n";
     }
+
+    text += sensitivity_table(m);
 
     text += "\n";
     text +=
@@ -163,12 +205,24 @@ std::string analysis_tsv(const AnalysisResults& results) {
     tsv_line(out, "R0", m.r0);
     tsv_line(out, "generation_time", m.generation_time);
     tsv_line(out, "period", m.period);
+    tsv_line(out, "damping_ratio", m.damping_ratio);
+    tsv_line(out, "lambda2_modulus", m.second_modulus);
     for (std::size_t a = 0; a < groups; ++a) {
         tsv_line(out, "stable_age_" + std::to_string(a + 1), at_or_nan(m.stable_age, a));
     }
     for (std::size_t a = 0; a < groups; ++a) {
         tsv_line(out, "reproductive_value_" + std::to_string(a + 1),
                  at_or_nan(m.reproductive_value, a));
+    }
+    for (const EntrySensitivity& entry : m.sensitivities) {
+        tsv_line(out,
+                 "sensitivity_" + std::to_string(entry.row) + "_" + std::to_string(entry.column),
+                 entry.sensitivity);
+    }
+    for (const EntrySensitivity& entry : m.sensitivities) {
+        tsv_line(out,
+                 "elasticity_" + std::to_string(entry.row) + "_" + std::to_string(entry.column),
+                 entry.elasticity);
     }
     tsv_line(out, "expected_growth", results.expected.growth);
     for (std::size_t a = 0; a < groups; ++a) {

@@ -25,11 +25,13 @@ struct AnalysisResults {
 
 std::string analysis_table(const AnalysisResults& results);
 
-// lambda, r, R0, generation_time, period, stable_age_K, reproductive_value_K,
-// expected_growth, expected_age_K, sim_generation, sim_growth, sim_age_K,
-// sim_extinct, sim_extinct_low and sim_extinct_high; every value in the
-// shortest text that reads back as the same double ("nan" where a figure is
-// undefined, "inf" or "-inf" where it is infinite).
+// lambda, r, R0, generation_time, period, damping_ratio, lambda2_modulus,
+// stable_age_K, reproductive_value_K, sensitivity_I_J and then
+// elasticity_I_J for the non-zero entries (row by row), expected_growth,
+// expected_age_K, sim_generation, sim_growth, sim_age_K, sim_extinct,
+// sim_extinct_low and sim_extinct_high; every value in the shortest text that
+// reads back as the same double ("nan" where a figure is undefined, "inf" or
+// "-inf" where it is infinite).
 std::string analysis_tsv(const AnalysisResults& results);
 
 }  // namespace apps

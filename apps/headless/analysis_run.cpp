@@ -6,6 +6,7 @@
 #include "apps/headless/analysis_report.h"
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_figures.h"
 #include "sim/population.h"
 
@@ -42,7 +43,7 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
                      program.data());
         return 1;
     }
-    return 0;
+    return command_line.plot ? write_plot(program, command_line, results.starting_population) : 0;
 }
 
 }  // namespace apps

@@ -9,6 +9,7 @@
 #include "apps/headless/batch_summary.h"
 #include "apps/headless/csv_table.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_run.h"
 
 namespace apps {
@@ -71,7 +72,8 @@ int run_batch(std::string_view program, const sim::Edition& edition,
                      static_cast<int>(program.size()), program.data(), std::strerror(error));
         return 1;
     }
-    return 0;
+    return command_line.plot ? write_plot(program, command_line, parameters.starting_population())
+                             : 0;
 }
 
 }  // namespace apps

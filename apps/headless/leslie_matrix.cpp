@@ -57,6 +57,157 @@ double characteristic_root(const std::vector<double>& phi) {
                : high;
 }
 
+// Complex numbers with the four operations spelled out, so that the roots
+// come out the same to the last bit wherever the program is built.
+struct Complex {
+    double re = 0;
+    double im = 0;
+};
+
+Complex operator+(Complex a, Complex b) {
+    return {a.re + b.re, a.im + b.im};
+}
+Complex operator-(Complex a, Complex b) {
+    return {a.re - b.re, a.im - b.im};
+}
+Complex operator*(Complex a, Complex b) {
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+Complex operator/(Complex a, Complex b) {
+    // Scaled by the larger part of b, so that neither square overflows.
+    if (std::fabs(b.re) >= std::fabs(b.im)) {
+        const double ratio = b.im / b.re;
+        const double denominator = b.re + b.im * ratio;
+        return {(a.re + a.im * ratio) / denominator, (a.im - a.re * ratio) / denominator};
+    }
+    const double ratio = b.re / b.im;
+    const double denominator = b.re * ratio + b.im;
+    return {(a.re * ratio + a.im) / denominator, (a.im * ratio - a.re) / denominator};
+}
+double modulus(Complex a) {
+    return std::sqrt(a.re * a.re + a.im * a.im);
+}
+
+// Every root of sum coefficient[k] z^(m - k), k = 0..m (coefficient[0] and
+// coefficient[m] non-zero), by simultaneous Newton steps each kept away from
+// the other roots (the Aberth-Ehrlich iteration). The starting points lie on
+// a circle, each turned from the last by the angle of 0.6 + 0.8i, which is no
+// rational fraction of a turn, so no two coincide.
+std::vector<Complex> polynomial_roots(const std::vector<double>& coefficient, double radius) {
+    const std::size_t degree = coefficient.size() - 1;
+    std::vector<Complex> root(degree);
+    Complex point{radius, 0};
+    for (Complex& z : root) {
+        point = point * Complex{0.6, 0.8};
+        z = point;
+    }
+    constexpr int kMostSteps = 500;
+    for (int step = 0; step < kMostSteps; ++step) {
+        double largest_move = 0;
+        for (std::size_t k = 0; k < degree; ++k) {
+            Complex value{coefficient[0], 0};
+            Complex slope{0, 0};
+            for (std::size_t j = 1; j <= degree; ++j) {
+                slope = slope * root[k] + value;
+                value = value * root[k] + Complex{coefficient[j], 0};
+            }
+            if (value.re == 0 && value.im == 0) {
+                continue;
+            }
+            const Complex newton = value / slope;
+            Complex repulsion{0, 0};
+            for (std::size_t j = 0; j < degree; ++j) {
+                if (j != k) {
+                    repulsion = repulsion + Complex{1, 0} / (root[k] - root[j]);
+                }
+            }
+            const Complex move = newton / (Complex{1, 0} - newton * repulsion);
+            root[k] = root[k] - move;
+            largest_move = std::fmax(largest_move, modulus(move) / std::fmax(1, modulus(root[k])));
+        }
+        if (!(largest_move > 1e-16)) {
+            break;
+        }
+    }
+    return root;
+}
+
+// The largest modulus among the eigenvalues other than lambda, relative to
+// lambda. With z = lambda' / lambda the characteristic equation is
+// z^n = sum c[a] z^(n-1-a), where c[a] = phi[a] / lambda^(a+1) sums to 1 and
+// n is the last age with newborns (later ages only add eigenvalues 0). Its
+// root z = 1 divides out exactly: the quotient's coefficients are the tail
+// sums of c, which fall from 1 to c[n-1] > 0, so every other root lies in the
+// unit disc. 0 when there is none.
+double second_relative_modulus(const std::vector<double>& phi, double x) {
+    std::size_t n = phi.size();
+    while (n > 0 && !(phi[n - 1] > 0)) {
+        --n;
+    }
+    if (n <= 1) {
+        return 0;
+    }
+    std::vector<double> c(n);
+    double power = 1;
+    for (std::size_t a = 0; a < n; ++a) {
+        power *= x;
+        c[a] = std::isfinite(power)
+                   ? phi[a] * power
+                   : (phi[a] > 0
+                          ? std::exp(std::log(phi[a]) + static_cast<double>(a + 1) * std::log(x))
+                          : 0);
+    }
+    std::vector<double> tail(n);
+    double sum = 0;
+    for (std::size_t k = n; k-- > 0;) {
+        sum += c[k];
+        tail[k] = sum;
+    }
+    tail[0] = 1;
+    double largest = 0;
+    for (const Complex& z : polynomial_roots(tail, 0.9)) {
+        largest = std::fmax(largest, modulus(z));
+    }
+    return std::fmin(largest, 1.0);
+}
+
+void add_sensitivities(const LeslieMatrix& matrix, LeslieAnalysis& result) {
+    const std::size_t groups = matrix.groups();
+    const bool known = result.lambda > 0;
+    double product = 0;
+    if (known) {
+        for (std::size_t a = 0; a < groups; ++a) {
+            product += result.reproductive_value[a] * result.stable_age[a];
+        }
+    }
+    const auto add = [&](std::size_t row, std::size_t column, double value) {
+        EntrySensitivity entry;
+        entry.row = static_cast<int>(row + 1);
+        entry.column = static_cast<int>(column + 1);
+        entry.value = value;
+        if (known) {
+            entry.sensitivity =
+                result.reproductive_value[row] * result.stable_age[column] / product;
+            entry.elasticity = value / result.lambda * entry.sensitivity;
+        } else {
+            entry.sensitivity = std::numeric_limits<double>::quiet_NaN();
+            entry.elasticity = entry.sensitivity;
+        }
+        result.sensitivities.push_back(entry);
+    };
+    for (std::size_t column = 0; column < groups; ++column) {
+        if (matrix.fertility[column] > 0) {
+            add(0, column, matrix.fertility[column]);
+        }
+    }
+    // The last group's survivors leave the table: no entry holds them.
+    for (std::size_t column = 0; column + 1 < groups; ++column) {
+        if (matrix.survival[column] > 0) {
+            add(column + 1, column, matrix.survival[column]);
+        }
+    }
+}
+
 }  // namespace
 
 LeslieMatrix leslie_matrix(const double* death_rate, const double* birth_rate, std::size_t groups) {
@@ -102,6 +253,9 @@ LeslieAnalysis analyse(const LeslieMatrix& matrix) {
         result.r = -std::numeric_limits<double>::infinity();
         result.generation_time_kind = GenerationTime::kUndefined;
         result.generation_time = std::numeric_limits<double>::quiet_NaN();
+        result.second_modulus = std::numeric_limits<double>::quiet_NaN();
+        result.damping_ratio = result.second_modulus;
+        add_sensitivities(matrix, result);
         return result;
     }
 
@@ -156,6 +310,18 @@ LeslieAnalysis analyse(const LeslieMatrix& matrix) {
     }
     value[0] = 1;
     result.reproductive_value = std::move(value);
+    add_sensitivities(matrix, result);
+
+    if (result.period > 1) {
+        // lambda times every period-th root of unity is an eigenvalue.
+        result.second_modulus = result.lambda;
+        result.damping_ratio = 1;
+    } else {
+        const double relative = second_relative_modulus(phi, x);
+        result.second_modulus = relative * result.lambda;
+        result.damping_ratio =
+            relative > 0 ? 1 / relative : std::numeric_limits<double>::infinity();
+    }
     return result;
 }
 

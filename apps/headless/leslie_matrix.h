@@ -29,6 +29,21 @@ LeslieMatrix leslie_matrix(const double* death_rate, const double* birth_rate, s
 // 1, the survivors of each group into the next.
 std::vector<double> project(const LeslieMatrix& matrix, const std::vector<double>& counts);
 
+// One non-zero entry of the matrix, at row and column 1..K (row 1 holds the
+// fertilities, row j + 1 column j the survival of group j), and how lambda
+// answers a change of it.
+struct EntrySensitivity {
+    int row = 0;
+    int column = 0;
+    double value = 0;
+    // d lambda / d a: v_row w_column / <v, w>, from the reproductive values
+    // v and the stable structure w. NaN when lambda = 0.
+    double sensitivity = 0;
+    // The proportional change: a / lambda times the sensitivity. Over all
+    // entries they sum to 1.
+    double elasticity = 0;
+};
+
 enum class GenerationTime {
     kRatio,             // ln R0 / ln lambda
     kMeanAgeOfParents,  // lambda = 1, where the ratio is 0 / 0: its limit
@@ -51,6 +66,15 @@ struct LeslieAnalysis {
     // values relative to group 1 (v1 = 1). Empty when lambda = 0.
     std::vector<double> stable_age;
     std::vector<double> reproductive_value;
+    // Every non-zero entry, row by row and column by column within a row.
+    std::vector<EntrySensitivity> sensitivities;
+    // The largest modulus among the other eigenvalues, and lambda over it:
+    // how fast a departure from the stable structure fades, by that factor
+    // per generation. For a periodic matrix both moduli are lambda and the
+    // ratio is exactly 1; with no other eigenvalue but 0 it is infinite (the
+    // structure is stable after at most K generations). NaN when lambda = 0.
+    double second_modulus = 0;
+    double damping_ratio = 0;
 };
 
 LeslieAnalysis analyse(const LeslieMatrix& matrix);

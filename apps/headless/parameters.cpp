@@ -1,10 +1,9 @@
 #include "apps/headless/parameters.h"
 
-#include <clocale>
-#include <cstdio>
+#include <cstring>
 
-#include "apps/process_io.h"
-#include "console/text/encoding.h"
+#include "apps/headless/parameter_error.h"
+#include "apps/messages.h"
 #include "sim/parameter_input.h"
 #include "sim/parameter_source.h"
 #include "sim/population.h"
@@ -13,20 +12,8 @@
 
 namespace apps {
 
-namespace {
-
-void write_stderr(const std::string& text) {
-    write_text(stderr, text);
-}
-
-}  // namespace
-
 int HeadlessParameters::read(std::string_view program, const std::string& file,
                              const sim::Edition& edition) {
-    // The Hungarian explanation of a refused value is written in the
-    // terminal's character set, as on the live screen.
-    std::setlocale(LC_CTYPE, "");
-
     console::Console* active = &quiet_;
     // Opening a file shows the screen first, so the quiet one must be in place.
     console::set_active(quiet_);
@@ -34,9 +21,9 @@ int HeadlessParameters::read(std::string_view program, const std::string& file,
         // On the live screen a name that cannot be opened falls back to the
         // keyboard; here that would quietly wait on standard input instead
         // of the file the user named.
-        if (!sim::FileSource::open(file)) {
-            std::fprintf(stderr, "%.*s: cannot open '%s' for reading\n",
-                         static_cast<int>(program.size()), program.data(), file.c_str());
+        int error = 0;
+        if (!sim::FileSource::open(file, &error)) {
+            report(program, "cannot open " + quoted(file) + ": " + std::strerror(error));
             return 1;
         }
         named_.emplace(quiet_, file, std::string());
@@ -48,12 +35,9 @@ int HeadlessParameters::read(std::string_view program, const std::string& file,
     try {
         sim::read_parameters();
     } catch (const sim::RuntimeError& failure) {
-        if (!failure.message.empty()) {
-            write_stderr(console::TerminalEncoding::from_locale().encode(failure.message));
-            write_stderr("\r\n");
-        }
-        write_stderr(sim::format_report(failure));
-        std::fflush(stderr);
+        // One line that names the file, the line and the value; the code
+        // addresses of the screen's report would tell a batch user nothing.
+        report(program, parameter_error_message(file, failure));
         return failure.code;
     }
     starting_population_ = sim::pop.population;

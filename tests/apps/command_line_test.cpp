@@ -19,6 +19,7 @@ struct Accepted {
     std::uint32_t seed = 0;
     std::int32_t replicates = 0;
     AnalysisFormat format = AnalysisFormat::kTable;
+    std::optional<std::string> plot = std::nullopt;
 };
 
 class AcceptedCommandLine : public testing::TestWithParam<Accepted> {};
@@ -35,6 +36,7 @@ TEST_P(AcceptedCommandLine, GivesTheModeFileAndNumbers) {
         EXPECT_EQ(got.seed, c.seed);
         EXPECT_EQ(got.replicates, c.replicates);
         EXPECT_EQ(got.format, c.format);
+        EXPECT_EQ(got.plot, c.plot);
     }
 }
 
@@ -66,6 +68,23 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  200,
                  AnalysisFormat::kTsv},
+        // The picture beside either mode, its name as given.
+        Accepted{{"--batch", "f", "--plot", "out.svg"},
+                 Mode::kBatch,
+                 "f",
+                 1000,
+                 0,
+                 1,
+                 AnalysisFormat::kTable,
+                 "out.svg"},
+        Accepted{{"--plot=-g.svg", "--analyse", "f", "--format=tsv"},
+                 Mode::kAnalyse,
+                 "f",
+                 100,
+                 0,
+                 200,
+                 AnalysisFormat::kTsv,
+                 "-g.svg"},
         // The limits themselves.
         Accepted{{"--batch", "f", "-g", "2147483647", "-s", "4294967295"},
                  Mode::kBatch,
@@ -126,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--batch", "f", "--format=tsv"}, "option '--format' needs '--analyse'"},
         Refused{{"--analyse", "f", "--format=csv"}, "invalid value 'csv' for '--format'"},
         Refused{{"--batch", "--analyse", "f"}, "exclude each other"},
+        Refused{{"--plot", "out.svg", "f"}, "option '--plot' needs '--batch' or '--analyse'"},
+        Refused{{"--batch", "f", "--plot="}, "option '--plot' needs a file name"},
+        Refused{{"--batch", "f", "--plot"}, "option '--plot' needs a value"},
         Refused{{"--lang=de"}, "invalid value 'de' for '--lang': hu or en"},
         Refused{{"--lang"}, "option '--lang' needs a value"},
         Refused{{"--batch"}, "'--batch' needs a parameter file"},
@@ -136,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A program without the model has none of the batch options.
         Refused{{"--batch", "f"}, "unknown option '--batch'", false},
         Refused{{"--an", "f"}, "unknown option '--an'", false},
-        Refused{{"-g", "5"}, "unknown option '-g'", false}));
+        Refused{{"-g", "5"}, "unknown option '-g'", false},
+        Refused{{"--plot", "x.svg"}, "unknown option '--plot'", false}));
 
 struct LanguageCase {
     std::vector<std::string> arguments;
@@ -172,10 +195,10 @@ TEST(Usage, NamesTheProgramAndOnlyTheOptionsItHas) {
     EXPECT_EQ(simulator.rfind("Usage: popsim [FILE]\n", 0), 0u);
     EXPECT_EQ(frame.rfind("Usage: popsim-frame [FILE]\n", 0), 0u);
     for (const char* option : {"--batch", "--analyse", "--generations", "--seed", "--replicates",
-                               "--format", "--lang", "--help", "--version"}) {
+                               "--format", "--plot", "--lang", "--help", "--version"}) {
         EXPECT_NE(simulator.find(option), std::string::npos) << option;
     }
-    for (const char* option : {"--batch", "--analyse", "--generations", "--seed"}) {
+    for (const char* option : {"--batch", "--analyse", "--generations", "--seed", "--plot"}) {
         EXPECT_EQ(frame.find(option), std::string::npos) << option;
     }
     EXPECT_NE(frame.find("--help"), std::string::npos);

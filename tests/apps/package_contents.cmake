@@ -1,9 +1,10 @@
 # Makes the packages of the build tree BUILD into OUT with cpack, for each of
 # GENERATORS (|-separated), and lists them. The archive (TGZ or ZIP, named
 # ARCHIVE) holds exactly ARCHIVE_FILES (|-separated) under its top folder of
-# the same name; a Debian package holds the programs and man pages under
-# /usr with the man pages compressed, and names itself popsim at VERSION.
-# Each of CRLF_FILES (|-separated, in the archive) ends every line in CR LF.
+# the same name, and of them CRLF_FILES (|-separated, if any) end every line
+# in CR LF; a Debian package holds the programs, man pages and documentation
+# under /usr with the man pages and changelog compressed, and names itself
+# popsim at VERSION.
 string(REPLACE "|" ";" generators "${GENERATORS}")
 string(REPLACE "|" ";" archive_files "${ARCHIVE_FILES}")
 file(REMOVE_RECURSE "${OUT}")
@@ -33,18 +34,13 @@ if(CRLF_FILES)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${OUT}/${ARCHIVE}"
         WORKING_DIRECTORY "${OUT}/unpacked" RESULT_VARIABLE status)
     foreach(name ${crlf_files})
-        file(READ "${OUT}/unpacked/${top}/${name}" text HEX)
-        # A line end is 0a; one without 0d before it is a bare LF.
-        string(REGEX MATCHALL "^0a|[0-9a-f][0-9a-f]0a" ends "${text}")
-        set(bare 0)
-        foreach(end ${ends})
-            if(NOT end MATCHES "^0d0a$")
-                math(EXPR bare "${bare} + 1")
-            endif()
-        endforeach()
-        list(LENGTH ends lines)
-        if(NOT status EQUAL 0 OR lines EQUAL 0 OR bare GREATER 0)
-            message(FATAL_ERROR "${name} in ${ARCHIVE}: ${lines} lines, ${bare} of them end in LF alone")
+        # As hexadecimal bytes, each followed by a blank (a plain read would
+        # drop the CRs): no LF (0a) is left once the CRLFs are taken out.
+        file(READ "${OUT}/unpacked/${top}/${name}" bytes HEX)
+        string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
+        string(REPLACE "0d 0a " "" bare "${bytes}")
+        if(NOT status EQUAL 0 OR bare MATCHES "(^| )0a " OR bare STREQUAL bytes)
+            message(FATAL_ERROR "${name} in ${ARCHIVE} has not CRLF line ends throughout")
         endif()
     endforeach()
 endif()
@@ -62,7 +58,10 @@ if(NOT deb_at EQUAL -1)
     list(TRANSFORM files STRIP)
     list(SORT files)
     set(expected ./usr/bin/popsim ./usr/bin/popsim-frame ./usr/share/man/man1/popsim-frame.1.gz
-        ./usr/share/man/man1/popsim.1.gz)
+        ./usr/share/man/man1/popsim.1.gz ./usr/share/doc/popsim/LICENSE
+        ./usr/share/doc/popsim/README.md ./usr/share/doc/popsim/annotated.txt
+        ./usr/share/doc/popsim/changelog.gz ./usr/share/doc/popsim/copyright)
+    list(SORT expected)
     if(NOT status EQUAL 0 OR NOT files STREQUAL expected)
         message(FATAL_ERROR "Debian package holds: ${files}\nexpected: ${expected}")
     endif()

@@ -4,6 +4,8 @@
 # output and error against the regular expressions STDOUT and STDERR (each
 # must match the whole text; an unset one means the stream stays empty).
 # LAUNCHER: blank-separated words that start the program (an emulator), if any.
+# OUTPUT_TO: a file standard output goes to instead (such as /dev/full); STDOUT
+# is not looked at then.
 separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
 if(DEFINED ARGS)
     string(REPLACE "|" ";" arguments "${ARGS}")
@@ -11,10 +13,15 @@ endif()
 if(NOT DEFINED INPUT)
     set(INPUT /dev/null)
 endif()
+if(DEFINED OUTPUT_TO)
+    set(output OUTPUT_FILE "${OUTPUT_TO}")
+else()
+    set(output OUTPUT_VARIABLE out)
+endif()
 execute_process(COMMAND setsid -w ${launcher} "${PROGRAM}" ${arguments}
     WORKING_DIRECTORY "${DIR}"
     INPUT_FILE "${INPUT}"
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
+    ${output} ERROR_VARIABLE err RESULT_VARIABLE status
     TIMEOUT 60)
 set(failures "")
 if(NOT status STREQUAL "${STATUS}")

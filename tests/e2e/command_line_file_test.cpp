@@ -54,22 +54,19 @@ TEST(CommandLineFile, FrameBuildTakesItToo) {
     EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
-// A name that cannot be opened falls back to the keyboard, as when typed.
-TEST(CommandLineFile, AMissingFileReadsTheKeyboard) {
-    auto s = start_with_argument(kPopsim, "missing.txt", "annotated.txt");
-    ASSERT_TRUE(shows_text(*s, text(kFileNamePrompt) + "missing.txt"));
-    ASSERT_TRUE(shows_text(*s, text(kPopulationPrompt)));
-    ASSERT_TRUE(reads_a_line(*s));
-    s->type("0\r1\r");
-    // Nobody to run: the key test passes at once and the last frame waits.
-    ASSERT_TRUE(shows_text(*s, text(kFrameHeadingStart) + "0,"));
-    ASSERT_TRUE(comes_to_rest(*s));
-    s->type("k");
-    ASSERT_TRUE(shows(*s, end_screen(kReasonExtinction)));
-    s->type("k");
-    const auto status = s->wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->code, 0);
+// A name given on the command line that cannot be opened is refused before
+// any screen, with the system's reason; only a typed name falls back to the
+// keyboard.
+TEST(CommandLineFile, AMissingFileIsRefusedBeforeAnyScreen) {
+    for (const std::string& program : {kPopsim, kPopsimFrame}) {
+        auto s = start_with_argument(program, "missing.txt", "annotated.txt");
+        const auto status = s->wait_exit();
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->code, 1);
+        const std::string& shown = s->transcript();
+        EXPECT_NE(shown.find(": cannot open 'missing.txt': "), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(text(kFileNamePrompt)), std::string::npos) << shown;
+    }
 }
 
 // The rows of `popsim --batch` run in the fixtures' directory, by generation.

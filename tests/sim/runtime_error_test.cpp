@@ -65,7 +65,7 @@ TEST(RuntimeError, AddressesAreStableAndTellCallSitesApart) {
 }
 
 TEST(RuntimeError, ReportFormat) {
-    const sim::RuntimeError error{106, "ignored in the report", {0x1A2Bu, 0xFFFFFFFFu, 0x10u}};
+    const sim::RuntimeError error{106, "ignored in the report", {0x1A2Bu, 0xFFFFFFFFu, 0x10u}, {}};
     EXPECT_EQ(sim::format_report(error),
               "Runtime error 106 at $00001A2B\r\n"
               "  $00001A2B\r\n"

@@ -133,6 +133,140 @@ INSTANTIATE_TEST_SUITE_P(Cases, HandWorked,
                              return info.param.name;
                          });
 
+// The other eigenvalues, from closed forms: the characteristic equation of
+// a Leslie matrix is lambda^K = sum phi[a] lambda^(K-1-a), phi[a] the
+// newborns per newborn at age a + 1.
+struct SpectrumCase {
+    std::string name;
+    apps::LeslieMatrix matrix;  // survival, fertility
+    double lambda;
+    double second_modulus;
+    double damping_ratio;
+    int period;
+};
+
+// Survival 1 throughout, so that phi is the fertilities: 50 groups whose
+// quotient polynomial z^49 + r z^48 + ... + r^49 has its roots at r times
+// the 50th roots of unity but 1, all of one modulus.
+apps::LeslieMatrix geometric_tail(double r) {
+    constexpr int kGroups = 50;
+    apps::LeslieMatrix m{std::vector<double>(kGroups, 1.0), std::vector<double>(kGroups)};
+    for (int a = 0; a + 1 < kGroups; ++a) {
+        m.fertility[static_cast<std::size_t>(a)] = std::pow(r, a) * (1 - r);
+    }
+    m.fertility.back() = std::pow(r, kGroups - 1);
+    return m;
+}
+
+const double kRoot145 = std::sqrt(1.45);
+
+const SpectrumCase kSpectrumCases[] = {
+    // lambda^2 = 0.5 lambda + 0.3: (0.5 +- sqrt 1.45) / 2, lambda < 1.
+    {"TwoByTwoDeclining",
+     {{0.5, 0}, {0.5, 0.6}},
+     (0.5 + kRoot145) / 2,
+     (kRoot145 - 0.5) / 2,
+     (0.5 + kRoot145) / (kRoot145 - 0.5),
+     1},
+    // lambda^2 = lambda + 0.75: 1.5 and -0.5, lambda > 1.
+    {"TwoByTwoGrowing", {{0.75, 0}, {1, 1}}, 1.5, 0.5, 3, 1},
+    // lambda^2 = 0.3 lambda + 0.1 beside a 0: 0.5 and -0.2.
+    {"ThreeByThree", {{1, 0.5, 0}, {0.3, 0.1, 0}}, 0.5, 0.2, 2.5, 1},
+    // (z - 1)(z^2 + 0.5 z + 0.25): a complex pair of modulus 0.5.
+    {"ComplexPair", {{1, 1, 1, 0}, {0.5, 0.25, 0.25, 0}}, 1, 0.5, 2, 1},
+    // Newborns at age 2 only: +-0.8.
+    {"PeriodTwo", {{0.64, 0, 0}, {0, 1, 0}}, 0.8, 0.8, 1, 2},
+    // lambda^3 = 8: 2 times the cube roots of unity.
+    {"PeriodThreeGrowing", {{1, 1, 1, 0}, {0, 0, 8, 0}}, 2, 2, 1, 3},
+    // Newborns at ages 2 and 4: lambda^4 = 0.5 lambda^2 + 0.5, so +-1 and
+    // +-sqrt(0.5) i; still periodic.
+    {"PeriodTwoOfTwoAges", {{1, 1, 1, 1, 0}, {0, 0.5, 0, 0.5, 0}}, 1, 1, 1, 2},
+    // Newborns at age 1 only: every other eigenvalue is 0.
+    {"OnlyTheFirstGroupBears", {{0.5, 0.5, 0}, {0.4, 0, 0}}, 0.4, 0, INFINITY, 1},
+    {"OneGroup", {{0.5}, {1.25}}, 1.25, 0, INFINITY, 1},
+    {"FiftyGroupsOnACircle", geometric_tail(0.9), 1, 0.9, 1 / 0.9, 1},
+};
+
+class Spectrum : public testing::TestWithParam<SpectrumCase> {};
+
+TEST_P(Spectrum, DampingRatioFromTheOtherEigenvalues) {
+    const SpectrumCase& c = GetParam();
+    const apps::LeslieAnalysis a = apps::analyse(c.matrix);
+    EXPECT_NEAR(a.lambda, c.lambda, 1e-12);
+    EXPECT_EQ(a.period, c.period);
+    EXPECT_NEAR(a.second_modulus, c.second_modulus, 1e-10);
+    if (std::isinf(c.damping_ratio)) {
+        EXPECT_TRUE(std::isinf(a.damping_ratio) && a.damping_ratio > 0) << a.damping_ratio;
+    } else if (c.period > 1) {
+        EXPECT_EQ(a.damping_ratio, 1);
+    } else {
+        EXPECT_NEAR(a.damping_ratio, c.damping_ratio, 1e-10);
+    }
+}
+
+// The sensitivities against lambda's own answer to a small change of each
+// entry (a central difference), and the elasticities summing to 1.
+TEST_P(Spectrum, SensitivitiesAreTheDerivativesOfLambda) {
+    const SpectrumCase& c = GetParam();
+    const apps::LeslieAnalysis a = apps::analyse(c.matrix);
+    double elasticities = 0;
+    std::size_t entries = 0;
+    for (std::size_t j = 0; j < c.matrix.groups(); ++j) {
+        entries +=
+            (c.matrix.fertility[j] > 0) + (j + 1 < c.matrix.groups() && c.matrix.survival[j] > 0);
+    }
+    ASSERT_EQ(a.sensitivities.size(), entries);
+    constexpr double kStep = 1e-6;
+    for (const apps::EntrySensitivity& e : a.sensitivities) {
+        SCOPED_TRACE("a(" + std::to_string(e.row) + "," + std::to_string(e.column) + ")");
+        const auto column = static_cast<std::size_t>(e.column - 1);
+        ASSERT_TRUE(e.row == 1 || e.row == e.column + 1);
+        const auto changed = [&](double by) {
+            apps::LeslieMatrix m = c.matrix;
+            (e.row == 1 ? m.fertility : m.survival)[column] += by;
+            return apps::analyse(m).lambda;
+        };
+        EXPECT_EQ(e.value, (e.row == 1 ? c.matrix.fertility : c.matrix.survival)[column]);
+        EXPECT_NEAR(e.sensitivity, (changed(kStep) - changed(-kStep)) / (2 * kStep), 1e-7);
+        EXPECT_NEAR(e.elasticity, e.value / a.lambda * e.sensitivity, 1e-15);
+        elasticities += e.elasticity;
+    }
+    EXPECT_NEAR(elasticities, 1, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Spectrum, testing::ValuesIn(kSpectrumCases),
+                         [](const testing::TestParamInfo<SpectrumCase>& info) {
+                             return info.param.name;
+                         });
+
+// A 2 x 2 matrix worked by hand: w = (lambda, s1) and v = (lambda, f2), so
+// s_ij = v_i w_j / (lambda^2 + f2 s1).
+TEST(LeslieMatrix, SensitivitiesOfATwoByTwoMatrixByHand) {
+    struct Case {
+        double f1, f2, s1;
+    };
+    for (const Case c :
+         {Case{0.5, 0.6, 0.5}, Case{1, 1, 0.75}, Case{0, 2, 0.5}, Case{0.2, 0.1, 1}}) {
+        const apps::LeslieAnalysis a = apps::analyse({{c.s1, 0.3}, {c.f1, c.f2}});
+        const double lambda = (c.f1 + std::sqrt(c.f1 * c.f1 + 4 * c.s1 * c.f2)) / 2;
+        const double product = lambda * lambda + c.f2 * c.s1;
+        std::vector<apps::EntrySensitivity> expected;
+        if (c.f1 > 0) {
+            expected.push_back({1, 1, c.f1, lambda * lambda / product, 0});
+        }
+        expected.push_back({1, 2, c.f2, lambda * c.s1 / product, 0});
+        expected.push_back({2, 1, c.s1, c.f2 * lambda / product, 0});
+        ASSERT_EQ(a.sensitivities.size(), expected.size()) << c.f1;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(a.sensitivities[i].row, expected[i].row);
+            EXPECT_EQ(a.sensitivities[i].column, expected[i].column);
+            EXPECT_NEAR(a.sensitivities[i].sensitivity, expected[i].sensitivity, 1e-14);
+            EXPECT_NEAR(a.sensitivities[i].elasticity,
+                        expected[i].value / lambda * expected[i].sensitivity, 1e-14);
+        }
+    }
+}
+
 TEST(LeslieMatrix, RatesActAsTheirNearestBound) {
     const std::vector<double> death = {-0.5, 1.5, 0.25, 1};
     const std::vector<double> birth = {2, 0.5, -1, 0};
@@ -148,7 +282,12 @@ TEST(LeslieMatrix, WithoutNewbornsNothingIsDefinedButR0) {
     EXPECT_TRUE(std::isinf(a.r) && a.r < 0);
     EXPECT_EQ(a.generation_time_kind, GenerationTime::kUndefined);
     EXPECT_TRUE(std::isnan(a.generation_time));
+    EXPECT_TRUE(std::isnan(a.damping_ratio));
     EXPECT_TRUE(a.stable_age.empty());
+    // The two survivals are still entries of the matrix, of undefined effect.
+    ASSERT_EQ(a.sensitivities.size(), 2u);
+    EXPECT_TRUE(std::isnan(a.sensitivities[0].sensitivity));
+    EXPECT_TRUE(std::isnan(a.sensitivities[1].elasticity));
     EXPECT_TRUE(a.reproductive_value.empty());
 }
 

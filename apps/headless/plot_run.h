@@ -1,0 +1,26 @@
+// --plot FILE.svg beside --batch or --analyse: the replicates of the run are
+// replayed (the same seeds give the same histories) and drawn, so that the
+// run's own output is untouched by the picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "apps/command_line.h"
+#include "apps/headless/plot.h"
+
+namespace apps {
+
+// The figures of the picture from the replicates of the parameters in
+// sim::pop: replicate r with seed seed + r, from `starting_population` in
+// group 1, for `generations` generations. `source` names the parameters.
+PlotInput collect_plot(const std::string& source, std::uint16_t starting_population,
+                       std::uint32_t seed, std::int32_t replicates, std::int32_t generations);
+
+// Collects and writes the picture to command_line.plot. Returns 0, or 1 after
+// a report on standard error naming `program` when the file cannot be written.
+int write_plot(std::string_view program, const CommandLine& command_line,
+               std::uint16_t starting_population);
+
+}  // namespace apps

@@ -1,0 +1,81 @@
+// The figures of the picture from replicates whose rates are all 0 or 1, so
+// that every replicate is the same and its counts follow from the rates.
+#include "apps/headless/plot_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apps/editions.h"
+#include "apps/headless/parameters.h"
+
+namespace {
+
+apps::PlotInput collect(const char* fixture, std::int32_t replicates, std::int32_t generations) {
+    apps::HeadlessParameters parameters;
+    EXPECT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/" + fixture,
+                              apps::popsim_edition()),
+              0);
+    return apps::collect_plot(fixture, parameters.starting_population(), 0, replicates,
+                              generations);
+}
+
+struct Thinned {
+    std::int32_t generations;
+    std::int32_t stride;  // the least power of 2 that leaves at most 512 points
+};
+
+// 100 in group 1 bear 100 and move on to group 2, where they die: 200 from
+// generation 1 on, however long the run. A long run is drawn at every n-th
+// generation, and a run held in a few hundred points still reaches its end.
+TEST(PlotFigures, LongRunsAreDrawnAtEveryNthGeneration) {
+    for (const Thinned c : {Thinned{7, 1}, Thinned{511, 1}, Thinned{512, 2}, Thinned{5000, 16}}) {
+        SCOPED_TRACE(c.generations);
+        const apps::PlotInput input = collect("steady.txt", 2, c.generations);
+        EXPECT_EQ(input.generations, c.generations);
+        ASSERT_EQ(input.population.size(), static_cast<std::size_t>(c.generations / c.stride + 1));
+        for (std::size_t i = 0; i < input.population.size(); ++i) {
+            const apps::PopulationBand& b = input.population[i];
+            EXPECT_EQ(b.generation, static_cast<std::int32_t>(i) * c.stride);
+            const double n = b.generation == 0 ? 100 : 200;
+            EXPECT_EQ(b.low, n);
+            EXPECT_EQ(b.median, n);
+            EXPECT_EQ(b.high, n);
+        }
+        ASSERT_EQ(input.runs.size(), 2u);
+        EXPECT_EQ(input.runs[0].size(), input.population.size());
+        EXPECT_EQ(input.risk.size(), input.population.size());
+        EXPECT_EQ(input.risk.back().share, 0);
+        // Half and half in both groups, as in the stable structure.
+        ASSERT_EQ(input.simulated_age.size(), 2u);
+        EXPECT_EQ(input.simulated_age[0], 0.5);
+        EXPECT_EQ(input.stable_age.size(), 2u);
+        EXPECT_NEAR(input.stable_age[0], 0.5, 1e-15);
+    }
+}
+
+// Everybody dies on leaving group 6: 10 up to generation 5, none in 6, and
+// the picture ends there, however many generations were asked for.
+TEST(PlotFigures, ExtinctRunsCountAsZeroAndEndThePicture) {
+    const apps::PlotInput input = collect("dies.txt", 4, 1000);
+    EXPECT_EQ(input.generations, 6);
+    ASSERT_EQ(input.population.size(), 7u);
+    ASSERT_EQ(input.risk.size(), 7u);
+    for (std::int32_t t = 0; t <= 6; ++t) {
+        const auto i = static_cast<std::size_t>(t);
+        EXPECT_EQ(input.population[i].median, t < 6 ? 10 : 0);
+        EXPECT_EQ(input.risk[i].share, t < 6 ? 0 : 1);
+        EXPECT_LT(input.risk[i].low, input.risk[i].share + (t < 6 ? 1e-12 : 0));
+    }
+    // Wilson's interval for 0 of 4 and 4 of 4: 0 to z^2 / (4 + z^2), and back.
+    const double z2 = 1.959963984540054 * 1.959963984540054;
+    const double upper = z2 / (4 + z2);
+    EXPECT_NEAR(input.risk[0].high, upper, 1e-4);
+    EXPECT_NEAR(input.risk[6].low, 1 - upper, 1e-4);
+    ASSERT_EQ(input.runs.size(), 4u);
+    EXPECT_EQ(input.runs[0].back().generation, 6);
+    EXPECT_EQ(input.runs[0].back().notional, 0);
+    EXPECT_TRUE(input.stable_age.empty());  // nobody is ever born
+}
+
+}  // namespace
