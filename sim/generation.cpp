@@ -18,7 +18,7 @@ namespace {
 constexpr double kRemovalChance = 0.8;
 
 // Individuals decided per look at the coming draws; each takes at most two.
-constexpr int kWindow = kMaxUpcomingDraws / 2;
+constexpr int kIndividualsPerLook = kMaxUpcomingDraws / 2;
 
 }  // namespace
 
@@ -44,8 +44,8 @@ void advance_generation() {
     const int held = pop.population;
     std::uint8_t* const ages = pop.ages;
     std::uint8_t* place = ages + 1;
-    for (int first = 1; first <= held; first += kWindow) {
-        const int last = std::min(held, first + kWindow - 1);
+    for (int first = 1; first <= held; first += kIndividualsPerLook) {
+        const int last = std::min(held, first + kIndividualsPerLook - 1);
         // Each individual takes one draw for its death and, only if it
         // survives, a second for a birth; which draw belongs to which
         // individual depends on it. The coming draws are looked at in a

@@ -1,16 +1,16 @@
 #include "apps/headless/batch_run.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "apps/headless/batch_summary.h"
 #include "apps/headless/csv_table.h"
+#include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_run.h"
+#include "apps/process_io.h"
 
 namespace apps {
 
@@ -18,14 +18,6 @@ namespace {
 
 // Rows are gathered and written in pieces of about this size.
 constexpr std::size_t kOutputPiece = 1 << 16;
-
-void write_out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-void write_err(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
 
 }  // namespace
 
@@ -61,16 +53,38 @@ int run_batch(std::string_view program, const sim::Edition& edition,
     if (const int status = parameters.read(program, *command_line.file, edition); status != 0) {
         return status;
     }
-    const std::vector<ReplicateOutcome> outcomes = run_replicates_as_csv(
-        parameters.starting_population(), command_line.seed, command_line.replicates,
-        command_line.generations, write_out, write_err);
-    write_err(summary_text(outcomes, command_line.generations));
-
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int error = errno;
-        std::fprintf(stderr, "%.*s: cannot write the results: %s\n",
-                     static_cast<int>(program.size()), program.data(), std::strerror(error));
-        return 1;
+    const bool terminal = is_terminal(stderr);
+    Progress progress(program, command_line.replicates, terminal,
+                      [](std::string_view text) { write_or_stop(stderr, text); });
+    // The lines of every replicate go out in pieces too, unless a reader
+    // watches them come.
+    std::string lines;
+    std::int64_t done = 0;
+    try {
+        const std::vector<ReplicateOutcome> outcomes = run_replicates_as_csv(
+            parameters.starting_population(), command_line.seed, command_line.replicates,
+            command_line.generations, [](const std::string& text) { write_or_stop(stdout, text); },
+            [&](const std::string& line) {
+                // One replicate's line is its summary too.
+                if (command_line.verbose || command_line.replicates == 1) {
+                    lines += line;
+                    if (terminal || lines.size() >= kOutputPiece) {
+                        progress.line(lines);
+                        lines.clear();
+                    }
+                }
+                progress.update(++done);
+            });
+        flush_or_stop(stdout);
+        progress.finish();
+        write_or_stop(stderr, lines + summary_text(outcomes, command_line.generations));
+    } catch (const WriteFailure& failure) {
+        try {
+            progress.finish();
+        } catch (const WriteFailure&) {
+            // Standard error itself failed: the status still says so.
+        }
+        return report_write_failure(program, failure);
     }
     return command_line.plot ? write_plot(program, command_line, parameters.starting_population())
                              : 0;

@@ -24,8 +24,11 @@ std::vector<ReplicateOutcome> run_replicates_as_csv(
     const std::function<void(const std::string&)>& write_summary);
 
 // Reads the parameters and runs the replicates with the CSV on standard
-// output and the summary on standard error. Returns the exit status: 0, the error's number when the
-// parameters cannot be read, 1 when the file cannot be opened or the CSV cannot be written.
+// output and the summary on standard error (with the line of every
+// replicate before it when verbose, and a progress line while it runs where
+// standard error is a terminal). Returns the exit status: 0, the error's
+// number when the parameters cannot be read, 1 when the file cannot be
+// opened or a write fails, which stops the run at once.
 int run_batch(std::string_view program, const sim::Edition& edition,
               const CommandLine& command_line);
 

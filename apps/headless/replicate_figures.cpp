@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "apps/headless/batch_summary.h"
 #include "apps/headless/replicate_run.h"
 #include "sim/population.h"
 
@@ -22,30 +23,36 @@ struct Sums {
     std::int32_t extinct = 0;
     // The first generation at which a replicate grew too large for the sample.
     std::int32_t first_too_large = std::numeric_limits<std::int32_t>::max();
+    std::vector<RiskObservation> extinction;
+    std::vector<RiskObservation> risk;
 };
 
 // Runs every replicate up to `at` and adds up the notional populations at
 // `at - window` and at `at`; a replicate that died out before adds 0.
 Sums add_up(std::uint16_t starting_population, std::uint32_t seed, std::int32_t replicates,
-            std::int32_t at, std::int32_t window) {
+            std::int32_t at, std::int32_t window, const RiskCriterion& criterion) {
     Sums sums;
     const int groups = std::min<int>(sim::pop.groups, sim::MAX_GROUPS);
     sums.per_group.assign(static_cast<std::size_t>(groups), 0.0);
     for (std::int32_t r = 0; r < replicates; ++r) {
-        const ReplicateOutcome outcome =
-            run_replicate(starting_population, seed + static_cast<std::uint32_t>(r), at,
-                          [&](const sim::Population& pop) {
-                              if (pop.generation == at - window) {
-                                  sums.at_window_start += pop.population / pop.sample_factor;
-                              }
-                              if (pop.generation == at) {
-                                  sums.at_end += pop.population / pop.sample_factor;
-                                  for (int a = 1; a <= groups; ++a) {
-                                      sums.per_group[static_cast<std::size_t>(a - 1)] +=
-                                          pop.per_group[a] / pop.sample_factor;
-                                  }
-                              }
-                          });
+        RiskWatch watch(criterion);
+        const ReplicateOutcome outcome = run_replicate(
+            starting_population, seed + static_cast<std::uint32_t>(r), at,
+            [&](const sim::Population& pop) {
+                watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, groups);
+                if (pop.generation == at - window) {
+                    sums.at_window_start += pop.population / pop.sample_factor;
+                }
+                if (pop.generation == at) {
+                    sums.at_end += pop.population / pop.sample_factor;
+                    for (int a = 1; a <= groups; ++a) {
+                        sums.per_group[static_cast<std::size_t>(a - 1)] +=
+                            pop.per_group[a] / pop.sample_factor;
+                    }
+                }
+            });
+        sums.extinction.push_back(extinction_observation(outcome));
+        sums.risk.push_back(watch.finish(outcome.ending == Ending::kTooLarge));
         if (outcome.ending == Ending::kExtinction) {
             ++sums.extinct;
         } else if (outcome.ending == Ending::kTooLarge) {
@@ -65,19 +72,29 @@ double SimulatedFigures::growth() const {
 }
 
 SimulatedFigures simulate(std::uint16_t starting_population, std::uint32_t seed,
-                          std::int32_t replicates, std::int32_t generations) {
+                          std::int32_t replicates, std::int32_t generations,
+                          const RiskCriterion& criterion) {
     SimulatedFigures figures;
     figures.replicates = replicates;
     figures.at_generation = generations;
     figures.window = std::min(kGrowthWindow, generations);
-    Sums sums = add_up(starting_population, seed, replicates, generations, figures.window);
+    Sums sums =
+        add_up(starting_population, seed, replicates, generations, figures.window, criterion);
     figures.extinct = sums.extinct;
+    for (const RiskObservation& o : sums.extinction) {
+        if (o.censored && o.last < generations) {
+            figures.censored_at.push_back(o.last);
+        }
+    }
+    figures.extinction = std::move(sums.extinction);
+    figures.risk = std::move(sums.risk);
     if (sums.first_too_large < generations) {
         // Every replicate is known up to the first that grew too large; the
         // same seeds replay the same histories up to there.
         figures.at_generation = sums.first_too_large;
         figures.window = std::min(kGrowthWindow, figures.at_generation);
-        sums = add_up(starting_population, seed, replicates, figures.at_generation, figures.window);
+        sums = add_up(starting_population, seed, replicates, figures.at_generation, figures.window,
+                      criterion);
     }
     const double n = replicates;
     figures.mean_at_window_start = sums.at_window_start / n;

@@ -141,7 +141,25 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--batch", "f", "-g"}, "option '-g' needs a value"},
         Refused{{"--batch", "f", "--seed"}, "option '--seed' needs a value"},
         Refused{{"--help=yes"}, "option '--help' takes no value"},
-        Refused{{"-g", "5", "f"}, "option '-g' needs '--batch' or '--analyse'"},
+        Refused{{"-g", "5", "f"}, "option '-g' needs '--batch', '--analyse' or '--risk'"},
+        Refused{{"--risk", "f", "--format=tsv"}, "option '--format' needs '--analyse'"},
+        Refused{{"--batch", "f", "--threshold=3"},
+                "option '--threshold' needs '--risk' or '--analyse'"},
+        Refused{{"--batch", "f", "--groups=1-2"},
+                "option '--groups' needs '--risk' or '--analyse'"},
+        Refused{{"--analyse", "f", "-v"}, "option '-v' needs '--batch' or '--risk'"},
+        Refused{{"--risk", "f", "--threshold=-1"}, "invalid value '-1' for '--threshold'"},
+        Refused{{"--risk", "f", "--threshold=2.5"}, "invalid value '2.5' for '--threshold'"},
+        Refused{{"--risk", "f", "--groups=0-2"},
+                "invalid value '0-2' for '--groups': age groups A-B with 1 <= A <= B <= 50"},
+        Refused{{"--risk", "f", "--groups=3-2"}, "invalid value '3-2' for '--groups'"},
+        Refused{{"--risk", "f", "--groups=2-51"}, "invalid value '2-51' for '--groups'"},
+        Refused{{"--risk", "f", "--groups=2-"}, "invalid value '2-' for '--groups'"},
+        Refused{{"--risk", "f", "--groups", "-3"}, "invalid value '-3' for '--groups'"},
+        Refused{{"--risk", "--batch", "f"}, "options '--risk' and '--batch' exclude each other"},
+        Refused{{"--risk"}, "'--risk' needs a parameter file"},
+        Refused{{"--risk", "f", "--plot=p.svg"}, "option '--plot' needs '--batch' or '--analyse'"},
+        Refused{{"--risk", "f"}, "unknown option '--risk'", false},
         Refused{{"--batch", "f", "--format=tsv"}, "option '--format' needs '--analyse'"},
         Refused{{"--analyse", "f", "--format=csv"}, "invalid value 'csv' for '--format'"},
         Refused{{"--batch", "--analyse", "f"}, "exclude each other"},
@@ -161,6 +179,62 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"-g", "5"}, "unknown option '-g'", false},
         Refused{{"--plot", "x.svg"}, "unknown option '--plot'", false}));
 
+struct RiskOptions {
+    std::vector<std::string> arguments;
+    Mode mode;
+    double threshold;
+    int first_group, last_group;
+    bool verbose;
+    std::int32_t generations, replicates;
+};
+
+class RiskCommandLine : public testing::TestWithParam<RiskOptions> {};
+
+TEST_P(RiskCommandLine, GivesTheThresholdGroupsAndVerbosity) {
+    const RiskOptions& c = GetParam();
+    const auto parsed = parse_command_line(c.arguments, true);
+    ASSERT_TRUE(parsed.command_line) << parsed.error;
+    const apps::CommandLine& got = *parsed.command_line;
+    EXPECT_EQ(got.mode, c.mode);
+    EXPECT_EQ(got.threshold, c.threshold);
+    EXPECT_EQ(got.first_group, c.first_group);
+    EXPECT_EQ(got.last_group, c.last_group);
+    EXPECT_EQ(got.verbose, c.verbose);
+    EXPECT_EQ(got.generations, c.generations);
+    EXPECT_EQ(got.replicates, c.replicates);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RiskCommandLine,
+    testing::Values(
+        // Extinction of all groups by default: last group 0 stands for K.
+        RiskOptions{{"--risk", "f"}, Mode::kRisk, 0, 1, 0, false, 100, 1000},
+        RiskOptions{
+            {"--risk", "f", "--threshold", "20", "--groups=2-5", "-v", "-g", "7", "-r", "9"},
+            Mode::kRisk,
+            20,
+            2,
+            5,
+            true,
+            7,
+            9},
+        RiskOptions{{"--ri", "f", "--thr=1000000000000000", "--gr", "3"},
+                    Mode::kRisk,
+                    1e15,
+                    3,
+                    3,
+                    false,
+                    100,
+                    1000},
+        RiskOptions{{"--analyse", "f", "--groups=1-50", "--threshold=0"},
+                    Mode::kAnalyse,
+                    0,
+                    1,
+                    50,
+                    false,
+                    100,
+                    200},
+        RiskOptions{{"--batch", "f", "--verbose"}, Mode::kBatch, 0, 1, 0, true, 1000, 1}));
 struct LanguageCase {
     std::vector<std::string> arguments;
     const char* environment;  // POPSIM_LANG, null when unset
@@ -194,11 +268,13 @@ TEST(Usage, NamesTheProgramAndOnlyTheOptionsItHas) {
     const std::string frame = apps::usage_text("popsim-frame", false);
     EXPECT_EQ(simulator.rfind("Usage: popsim [FILE]\n", 0), 0u);
     EXPECT_EQ(frame.rfind("Usage: popsim-frame [FILE]\n", 0), 0u);
-    for (const char* option : {"--batch", "--analyse", "--generations", "--seed", "--replicates",
-                               "--format", "--plot", "--lang", "--help", "--version"}) {
+    for (const char* option :
+         {"--batch", "--analyse", "--risk", "--generations", "--seed", "--replicates", "--format",
+          "--threshold", "--groups", "--verbose", "--plot", "--lang", "--help", "--version"}) {
         EXPECT_NE(simulator.find(option), std::string::npos) << option;
     }
-    for (const char* option : {"--batch", "--analyse", "--generations", "--seed", "--plot"}) {
+    for (const char* option :
+         {"--batch", "--analyse", "--risk", "--generations", "--seed", "--plot"}) {
         EXPECT_EQ(frame.find(option), std::string::npos) << option;
     }
     EXPECT_NE(frame.find("--help"), std::string::npos);
