@@ -66,7 +66,7 @@ int program_main(const Program& program, int argc, char** argv) {
             return show(program.name, usage_text(program.name, batch_runs));
         case Mode::kVersion:
             return show(program.name, std::string(program.name) + " " + POPSIM_VERSION + "\n");
-        // The command line has these two modes only when batch_runs says both are there.
+        // The command line has these three modes only when batch_runs says all are there.
         case Mode::kBatch:
             keep_output_on_interrupt();
             // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
@@ -76,6 +76,7 @@ int program_main(const Program& program, int argc, char** argv) {
             // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.analyse(program.name, program.edition(), command_line);
         case Mode::kRisk:
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.risk(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
