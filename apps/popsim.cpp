@@ -2,6 +2,7 @@
 #include "apps/headless/analysis_run.h"
 #include "apps/headless/batch_run.h"
 #include "apps/headless/risk_run.h"
+#include "apps/headless/summarise_run.h"
 #include "apps/program_main.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
         .batch = &apps::run_batch,
         .analyse = &apps::run_analysis,
         .risk = &apps::run_risk,
+        .summarise = &apps::run_summarise,
     };
     return apps::program_main(program, argc, argv);
 }

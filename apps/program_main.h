@@ -20,6 +20,7 @@ struct Program {
     HeadlessRun batch = nullptr;
     HeadlessRun analyse = nullptr;
     HeadlessRun risk = nullptr;
+    HeadlessRun summarise = nullptr;
 };
 
 // A refused command line on standard error: "PROGRAM: MESSAGE; try
