@@ -7,8 +7,8 @@
 # s390x programs, the terminal emulator library of each of those Linux
 # machines (the console's own tests link it there too) with their C library's
 # charset modules, the terminfo library of the 64-bit Arm and x86 ones (the
-# programs link it; the s390x build goes without), wine to run the Windows ones, and the tools that check,
-# render and read back the picture of --plot.
+# programs link it; the s390x build goes without), wine to run the Windows
+# ones, and the tools that check, render and read back the picture of --plot.
 set -euo pipefail
 
 # The other machines' libraries come from the distribution's multiarch
