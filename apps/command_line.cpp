@@ -20,6 +20,7 @@ enum class Id {
     kFormat,
     kPlot,
     kLang,
+    kScenario,
 };
 
 struct Option {
@@ -43,6 +44,7 @@ constexpr std::array kOptions = {
     Option{0, "format", Id::kFormat, true, true},
     Option{0, "plot", Id::kPlot, true, true},
     Option{0, "lang", Id::kLang, true, false},
+    Option{0, "scenario", Id::kScenario, true, true},
 };
 
 // A decimal whole number within [low, high]: digits only, so no sign, no
@@ -255,6 +257,14 @@ class Parser {
                 }
                 result_.plot = *value;
                 break;
+            case Id::kScenario:
+                if (value->empty()) {
+                    error_ = "option " + quoted(spelled) + " needs a file name";
+                    return;
+                }
+                result_.scenario = *value;
+                // In place of the parameter file, so the live screen takes it too.
+                return;
         }
         if (run_option_.empty()) {
             run_option_ = spelled;
@@ -289,8 +299,13 @@ class Parser {
             error_ = "unexpected argument " + quoted(operands_[most]);
             return;
         }
+        if (result_.scenario && !operands_.empty()) {
+            error_ = "a scenario names its own parameters: give '--scenario' or the file " +
+                     quoted(operands_.front()) + ", not both";
+            return;
+        }
         if (operands_.empty()) {
-            if (mode == Mode::kBatch || mode == Mode::kAnalyse) {
+            if ((mode == Mode::kBatch || mode == Mode::kAnalyse) && !result_.scenario) {
                 error_ = std::string(mode == Mode::kBatch ? "'--batch'" : "'--analyse'") +
                          " needs a parameter file ('-' for standard input)";
             }
@@ -391,7 +406,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "                        'tsv' lines of name and value\n"
             "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
             "                        an SVG picture into PICTURE: the population over the\n"
-            "                        generations, the share that died out, the age structure\n";
+            "                        generations, the share that died out, the age structure\n"
+            "      --scenario=FILE   in place of the parameter file, a scenario (TOML) that\n"
+            "                        names the parameters; see docs/scenarios.md\n";
     }
     text +=
         "      --lang=LANG       the screens in 'hu' Hungarian (default) or 'en' English;\n"

@@ -3,7 +3,9 @@
 // analysis, and neither is linked into it.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "apps/command_line.h"
 #include "sim/edition.h"
@@ -13,11 +15,17 @@ namespace apps {
 using HeadlessRun = int (*)(std::string_view program, const sim::Edition& edition,
                             const CommandLine& command_line);
 
+// The parameter file the live screen runs for a scenario, or the exit status
+// after the report of why it cannot.
+using LiveScenario = std::variant<std::string, int> (*)(std::string_view program,
+                                                        const std::string& scenario);
+
 struct Program {
     std::string_view name;
     const sim::Edition& (*edition)() = nullptr;
     HeadlessRun batch = nullptr;
     HeadlessRun analyse = nullptr;
+    LiveScenario scenario = nullptr;
 };
 
 // Parses the arguments before any terminal is opened and runs what they ask

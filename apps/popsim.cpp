@@ -1,6 +1,7 @@
 #include "apps/editions.h"
 #include "apps/headless/analysis_run.h"
 #include "apps/headless/batch_run.h"
+#include "apps/headless/scenario_run.h"
 #include "apps/launch.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
         .edition = &apps::popsim_edition,
         .batch = &apps::run_batch,
         .analyse = &apps::run_analysis,
+        .scenario = &apps::live_scenario_file,
     };
     return apps::launch(program, argc, argv);
 }

@@ -22,6 +22,7 @@ packages=(
     mandoc groff-base man-db  # the man pages' check: mandoc's linter, groff, nroff and man
     icoutils       # the Windows programs' resources are read back by wrestool
     libxml2-utils librsvg2-bin python3 fonts-dejavu-core  # the picture: checked, rendered, read
+    libtomlplusplus-dev  # scenario files (headers only, the same for every machine)
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -8,6 +8,7 @@
 #include "apps/headless/parameters.h"
 #include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_figures.h"
+#include "apps/headless/scenario_run.h"
 #include "sim/population.h"
 
 namespace apps {
@@ -15,13 +16,14 @@ namespace apps {
 int run_analysis(std::string_view program, const sim::Edition& edition,
                  const CommandLine& command_line) {
     HeadlessParameters parameters;
-    if (const int status = parameters.read(program, *command_line.file, edition); status != 0) {
+    if (const int status = read_run_parameters(parameters, program, command_line, edition);
+        status != 0) {
         return status;
     }
     const sim::Population& pop = sim::pop;
 
     AnalysisResults results;
-    results.file = *command_line.file == "-" ? "standard input" : *command_line.file;
+    results.file = run_source(command_line);
     results.groups = pop.groups;
     results.starting_population = parameters.starting_population();
     results.seed = command_line.seed;
