@@ -4,7 +4,7 @@
 # (cross-built, run under qemu), 32-bit x86 with x87 maths, 64-bit Windows
 # (cross-built with MinGW-w64, run under wine in a prefix of its build's own),
 # and x86-64 under AddressSanitizer and UndefinedBehaviorSanitizer; last a
-# short fuzzing run of the parameter reader. A platform that fails does not
+# short fuzzing run of the parameter and scenario readers. A platform that fails does not
 # stop the others; the summary names it and the script fails.
 #
 # Builds and tests use as many jobs as the machine has cores, unless
@@ -42,7 +42,7 @@ for preset in "${presets[@]}"; do
     summary+=("$(printf '%-10s %5d s  %s' "$preset" $((SECONDS - started)) "$outcome")")
 done
 
-echo "=== fuzzing the parameter reader for ${fuzz_seconds} s"
+echo "=== fuzzing the parameter and scenario readers for ${fuzz_seconds} s each"
 started=$SECONDS
 if fuzz/run-fuzz.sh "$fuzz_seconds"; then
     outcome=passed
