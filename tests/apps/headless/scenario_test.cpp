@@ -83,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "[environment]: this version of popsim does not simulate it yet"},
         Refused{"ArrayOfCatastrophes", "parameters = \"a.txt\"\n[[catastrophe]]\nchance = 0.1\n", 2,
                 "[catastrophe]: this version of popsim does not simulate it yet"},
+        // A letter beyond ASCII right after a bare key: refused, as any
+        // other character that cannot follow a key.
+        Refused{"AccentedLetterAfterABareKey", "population\xc3\xa9 = 1\n", 1,
+                "Error while parsing key-value pair: expected '=', saw '\xc3\xa9'"},
         Refused{"NotToml", "parameters = \"a.txt\"\nx = \n", 2,
                 "Error while parsing key-value pair: expected value, saw '\\n'"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
