@@ -8,6 +8,7 @@
 
 #include "apps/headless/scenario.h"
 #include "apps/messages.h"
+#include "sim/population.h"
 
 namespace apps {
 
@@ -17,6 +18,13 @@ namespace {
 std::string bare(std::string_view name) {
     const std::string q = apps::quoted(name);
     return q.substr(1, q.size() - 2);
+}
+
+int refused(std::string_view program, const std::string& file, const ScenarioProblem& problem) {
+    report(program, bare(file) +
+                        (problem.line > 0 ? ":" + std::to_string(problem.line) : std::string()) +
+                        ": " + problem.message);
+    return kScenarioRefused;
 }
 
 // The scenario read and checked, or the exit status after its report.
@@ -52,14 +60,25 @@ std::variant<Scenario, int> load(std::string_view program, const std::string& fi
     }
     ScenarioReading reading = read_scenario_text(text, folder);
     if (!reading.scenario) {
-        const ScenarioProblem& problem = reading.problem;
-        report(program,
-               bare(file) +
-                   (problem.line > 0 ? ":" + std::to_string(problem.line) : std::string()) + ": " +
-                   problem.message);
-        return kScenarioRefused;
+        return refused(program, file, reading.problem);
     }
     return std::move(*reading.scenario);
+}
+
+// The forces this version reads but does not simulate: refused, after the
+// checks that the parameters make possible, rather than run without them.
+int refuse_forces(std::string_view program, const std::string& file, const Scenario& scenario) {
+    if (!scenario.environment) {
+        return 0;
+    }
+    const sim::Population& pop = sim::pop;
+    if (const auto problem =
+            check_environment(*scenario.environment, pop.death_rate, pop.birth_rate, pop.groups)) {
+        return refused(program, file, *problem);
+    }
+    return refused(program, file,
+                   {scenario.environment->line,
+                    "[environment]: this version of popsim does not simulate it yet"});
 }
 
 }  // namespace
@@ -75,10 +94,14 @@ int read_run_parameters(HeadlessParameters& parameters, std::string_view program
     }
     const Scenario& scenario = std::get<Scenario>(loaded);
     if (scenario.parameter_file) {
-        return parameters.read(program, *scenario.parameter_file, edition);
+        if (const int status = parameters.read(program, *scenario.parameter_file, edition);
+            status != 0) {
+            return status;
+        }
+    } else {
+        parameters.use(*scenario.parameters, edition);
     }
-    parameters.use(*scenario.parameters, edition);
-    return 0;
+    return refuse_forces(program, *command_line.scenario, scenario);
 }
 
 std::string run_source(const CommandLine& command_line) {
@@ -95,6 +118,11 @@ std::variant<std::string, int> live_scenario_file(std::string_view program,
         return *status;
     }
     const Scenario& read = std::get<Scenario>(loaded);
+    if (read.environment) {
+        return refused(program, scenario,
+                       {read.environment->line,
+                        "[environment]: this version of popsim does not simulate it yet"});
+    }
     if (!read.parameter_file) {
         // The live screen reads its parameters at its own prompt, which a
         // file answers; values written in the scenario have no such file.

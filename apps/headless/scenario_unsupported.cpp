@@ -7,6 +7,12 @@ bool scenarios_supported() {
     return false;
 }
 
+std::optional<ScenarioProblem> check_environment(const Environment& /*environment*/,
+                                                 const double* /*death_rates*/,
+                                                 const double* /*birth_rates*/, int /*groups*/) {
+    return std::nullopt;
+}
+
 ScenarioReading read_scenario_text(std::string_view /*text*/, std::string_view /*folder*/) {
     return {std::nullopt, {0, std::string(kNoScenarioSupport)}};
 }

@@ -79,8 +79,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "'parameters' and [population] exclude each other: give one"},
         Refused{"NoParameters", "# nothing here\n", 0,
                 "no parameters: name a file with 'parameters' or write a [population] table"},
-        Refused{"ForceNotYetSimulated", "parameters = \"a.txt\"\n[environment]\nsd = 0.1\n", 2,
-                "[environment]: this version of popsim does not simulate it yet"},
+        Refused{"ForceNotYetSimulated", "parameters = \"a.txt\"\n[density]\nceiling = 100\n", 2,
+                "[density]: this version of popsim does not simulate it yet"},
+        Refused{"UnknownKeyOfTheEnvironment", "parameters = \"a.txt\"\n[environment]\nsd = 0.1\n",
+                3,
+                "unknown key 'environment.sd' (death_sd, birth_sd, death_distribution, "
+                "birth_distribution, correlation)"},
+        Refused{"CorrelationAboveOne",
+                "parameters = \"a.txt\"\n[environment]\ndeath_sd = 0.01\ncorrelation = 1.5\n", 4,
+                "'environment.correlation' must lie in [-1, 1]"},
+        Refused{"CorrelationBelowMinusOne",
+                "parameters = \"a.txt\"\n[environment]\ncorrelation = -2\n", 3,
+                "'environment.correlation' must lie in [-1, 1]"},
+        Refused{"CorrelationAsText",
+                "parameters = \"a.txt\"\n[environment]\ncorrelation = \"high\"\n", 3,
+                "'environment.correlation' must lie in [-1, 1]"},
+        Refused{"NegativeDeviation",
+                "parameters = \"a.txt\"\n[environment]\nbirth_sd = [0.1, -0.1]\n", 3,
+                "'environment.birth_sd': a deviation must be a finite number 0 or above"},
+        Refused{"DeathsNotBeta",
+                "parameters = \"a.txt\"\n[environment]\ndeath_distribution = \"normal\"\n", 3,
+                "'environment.death_distribution' must be \"beta\", which keeps a death rate in "
+                "[0, 1]"},
+        Refused{"BirthsNeitherLognormalNorGamma",
+                "parameters = \"a.txt\"\n[environment]\nbirth_distribution = \"beta\"\n", 3,
+                "'environment.birth_distribution' must be \"lognormal\" or \"gamma\""},
         Refused{"ArrayOfCatastrophes", "parameters = \"a.txt\"\n[[catastrophe]]\nchance = 0.1\n", 2,
                 "[catastrophe]: this version of popsim does not simulate it yet"},
         // A letter beyond ASCII right after a bare key: refused, as any
@@ -152,5 +175,59 @@ TEST(Scenario, OneGroupHasNoRates) {
     ASSERT_TRUE(reading.scenario);
     EXPECT_TRUE(reading.scenario->parameters->death_rates.empty());
 }
+
+// Checked against the rates once they are read: a beta distribution of mean
+// d has a variance below d(1 - d), so sd = 0.29 fits d = 0.1 (0.0841 < 0.09)
+// and sd = 0.31 does not (0.0961); a deviation per group must match the groups.
+struct EnvironmentCase {
+    const char* name;
+    std::string table;
+    int line;  // 0: the variation can be given
+    std::string message;
+};
+
+class EnvironmentAgainstRates : public testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(EnvironmentAgainstRates, IsRefusedOnlyWhereTheDistributionCannotGiveIt) {
+    const EnvironmentCase& c = GetParam();
+    const auto reading =
+        apps::read_scenario_text("parameters = \"a.txt\"\n[environment]\n" + c.table, "");
+    ASSERT_TRUE(reading.scenario) << reading.problem.message;
+    ASSERT_TRUE(reading.scenario->environment);
+    // Groups 1..3 rated; index 0 unused, the last group has no rates.
+    const double deaths[] = {0, 0.5, 0.1, 0, 1};
+    const double births[] = {0, 0, 1.5, 2, 0};
+    const auto problem = apps::check_environment(*reading.scenario->environment, deaths, births, 4);
+    if (c.line == 0) {
+        EXPECT_FALSE(problem) << problem->message;
+        return;
+    }
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->line, c.line);
+    EXPECT_EQ(problem->message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnvironmentAgainstRates,
+    testing::Values(
+        EnvironmentCase{"OneForAllSkipsTheFixedRates", "death_sd = 0.2\nbirth_sd = 0.5\n", 0, ""},
+        EnvironmentCase{"PerGroupWithinTheBetasReach", "death_sd = [0.3, 0.29, 0]\n", 0, ""},
+        EnvironmentCase{"VarianceBeyondTheBetasReach", "death_sd = [0.3, 0.31, 0]\n", 3,
+                        "'environment.death_sd': a beta distribution of mean 0.1 (group 2) "
+                        "cannot vary by 0.31: its variance stays below d(1 - d)"},
+        EnvironmentCase{"OneForAllTooWideForOneGroup", "\ndeath_sd = 0.51\n", 4,
+                        "'environment.death_sd': a beta distribution of mean 0.5 (group 1) "
+                        "cannot vary by 0.51: its variance stays below d(1 - d)"},
+        EnvironmentCase{"AFixedRateAskedToVary", "death_sd = [0, 0, 0.01]\n", 3,
+                        "'environment.death_sd': a beta distribution of mean 0 (group 3) cannot "
+                        "vary by 0.01: its variance stays below d(1 - d)"},
+        EnvironmentCase{"ABirthRateOfZeroAskedToVary", "birth_sd = [0.1, 0.1, 0.1]\n", 3,
+                        "'environment.birth_sd': a birth rate of 0 (group 1) cannot vary"},
+        EnvironmentCase{"DeviationsForOtherGroups", "birth_sd = [0.1, 0.1]\n", 3,
+                        "'environment.birth_sd' holds 2 deviations for 3 rated groups: give one "
+                        "for all, or one each"}),
+    [](const testing::TestParamInfo<EnvironmentCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace
