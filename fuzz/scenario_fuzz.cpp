@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/headless/scenario.h"
 #include "sim/population.h"
@@ -32,9 +33,22 @@ void check_rates(const std::vector<double>& rates, double highest) {
     }
 }
 
+void check_environment(const apps::Environment& environment) {
+    check(environment.correlation >= -1 && environment.correlation <= 1,
+          "correlation outside [-1, 1]");
+    for (const auto* deviations : {&environment.death_sd, &environment.birth_sd}) {
+        check(deviations->size() < static_cast<std::size_t>(sim::MAX_GROUPS),
+              "more deviations than groups");
+        check_rates(*deviations, HUGE_VAL);
+    }
+}
+
 void check_scenario(const apps::Scenario& scenario) {
     check(scenario.parameter_file.has_value() != scenario.parameters.has_value(),
           "not exactly one source of parameters");
+    if (scenario.environment) {
+        check_environment(*scenario.environment);
+    }
     if (scenario.parameter_file) {
         check(!scenario.parameter_file->empty(), "empty parameter file name");
         return;
@@ -46,6 +60,21 @@ void check_scenario(const apps::Scenario& scenario) {
           "more groups than the tables hold");
     check_rates(p.death_rates, 1);
     check_rates(p.birth_rates, HUGE_VAL);
+    // The variation against the rates written beside it: a refusal, if any,
+    // names the line of one of its keys.
+    if (scenario.environment) {
+        std::vector<double> deaths(1, 0.0);
+        std::vector<double> births(1, 0.0);
+        deaths.insert(deaths.end(), p.death_rates.begin(), p.death_rates.end());
+        births.insert(births.end(), p.birth_rates.begin(), p.birth_rates.end());
+        deaths.push_back(1);
+        births.push_back(0);
+        const auto problem =
+            apps::check_environment(*scenario.environment, deaths.data(), births.data(),
+                                    static_cast<int>(p.death_rates.size()) + 1);
+        check(!problem || (problem->line > 0 && !problem->message.empty()),
+              "variation refused without its line");
+    }
 }
 
 }  // namespace
