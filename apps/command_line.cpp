@@ -4,20 +4,30 @@
 #include <cstddef>
 
 #include "apps/messages.h"
+#include "sim/population.h"
 
 namespace apps {
 
 namespace {
+
+constexpr std::int64_t kMaxGroups = sim::MAX_GROUPS;
 
 enum class Id {
     kHelp,
     kVersion,
     kBatch,
     kAnalyse,
+    kRisk,
     kGenerations,
     kSeed,
     kReplicates,
     kFormat,
+    kThreshold,
+    kGroups,
+    kVerbose,
+    kJobs,
+    kFirstReplicate,
+    kNoHeader,
     kPlot,
     kLang,
     kScenario,
@@ -42,10 +52,31 @@ constexpr std::array kOptions = {
     Option{'s', "seed", Id::kSeed, true, true},
     Option{'r', "replicates", Id::kReplicates, true, true},
     Option{0, "format", Id::kFormat, true, true},
+    Option{0, "risk", Id::kRisk, false, true},
+    Option{0, "threshold", Id::kThreshold, true, true},
+    Option{0, "groups", Id::kGroups, true, true},
+    Option{'v', "verbose", Id::kVerbose, false, true},
+    Option{'j', "jobs", Id::kJobs, true, true},
+    Option{0, "first-replicate", Id::kFirstReplicate, true, true},
+    Option{0, "no-header", Id::kNoHeader, false, true},
     Option{0, "plot", Id::kPlot, true, true},
     Option{0, "lang", Id::kLang, true, false},
     Option{0, "scenario", Id::kScenario, true, true},
 };
+
+std::string_view mode_option(Mode mode) {
+    switch (mode) {
+        case Mode::kBatch:
+            return "'--batch'";
+        case Mode::kAnalyse:
+            return "'--analyse'";
+        case Mode::kRisk:
+            return "'--risk'";
+        default:
+            break;
+    }
+    return "";
+}
 
 // A decimal whole number within [low, high]: digits only, so no sign, no
 // other base and no wrap-around past the limit.
@@ -204,15 +235,33 @@ class Parser {
                 finished_ = true;
                 return;
             case Id::kBatch:
-            case Id::kAnalyse: {
-                const Mode mode = option.id == Id::kBatch ? Mode::kBatch : Mode::kAnalyse;
+            case Id::kAnalyse:
+            case Id::kRisk: {
+                const Mode mode = option.id == Id::kBatch     ? Mode::kBatch
+                                  : option.id == Id::kAnalyse ? Mode::kAnalyse
+                                                              : Mode::kRisk;
                 if (result_.mode != Mode::kRun && result_.mode != mode) {
-                    error_ = "options '--batch' and '--analyse' exclude each other";
+                    error_ = "options " + std::string(mode_option(result_.mode)) + " and " +
+                             std::string(mode_option(mode)) + " exclude each other";
                     return;
                 }
                 result_.mode = mode;
                 return;
             }
+            case Id::kThreshold:
+                if (const auto n = number(spelled, *value, 0, kMaxThreshold)) {
+                    result_.threshold = static_cast<double>(*n);
+                }
+                note(risk_option_, spelled);
+                break;
+            case Id::kGroups:
+                groups(spelled, *value);
+                note(risk_option_, spelled);
+                break;
+            case Id::kVerbose:
+                result_.verbose = true;
+                note(verbose_option_, spelled);
+                break;
             case Id::kGenerations:
                 if (const auto n = number(spelled, *value, 1, kMaxGenerations)) {
                     generations_ = static_cast<std::int32_t>(*n);
@@ -246,8 +295,25 @@ class Parser {
                              ": table or tsv";
                     return;
                 }
-                if (format_option_.empty()) {
-                    format_option_ = spelled;
+                note(format_option_, spelled);
+                break;
+            case Id::kJobs:
+                if (const auto n = number(spelled, *value, 1, kMaxJobs)) {
+                    result_.jobs = static_cast<std::int32_t>(*n);
+                }
+                break;
+            case Id::kFirstReplicate:
+                if (const auto n = number(spelled, *value, 0, kMaxReplicateNumber)) {
+                    result_.first_replicate = static_cast<std::int32_t>(*n);
+                }
+                if (batch_option_.empty()) {
+                    batch_option_ = spelled;
+                }
+                break;
+            case Id::kNoHeader:
+                result_.csv_header = false;
+                if (batch_option_.empty()) {
+                    batch_option_ = spelled;
                 }
                 break;
             case Id::kPlot:
@@ -256,6 +322,7 @@ class Parser {
                     return;
                 }
                 result_.plot = *value;
+                note(plot_option_, spelled);
                 break;
             case Id::kScenario:
                 if (value->empty()) {
@@ -269,6 +336,30 @@ class Parser {
         if (run_option_.empty()) {
             run_option_ = spelled;
         }
+    }
+
+    static void note(std::string& first, const std::string& spelled) {
+        if (first.empty()) {
+            first = spelled;
+        }
+    }
+
+    // "A-B", or "A" for A-A: age groups A to B, 1 <= A <= B <= the most a
+    // parameter file can have.
+    void groups(const std::string& spelled, const std::string& value) {
+        const std::size_t dash = value.find('-');
+        const std::string_view text(value);
+        const auto first = decimal_in_range(text.substr(0, dash), 1, kMaxGroups);
+        const auto last = dash == std::string::npos
+                              ? first
+                              : decimal_in_range(text.substr(dash + 1), 1, kMaxGroups);
+        if (!first || !last || *first > *last) {
+            error_ = "invalid value " + quoted(value) + " for " + quoted(spelled) +
+                     ": age groups A-B with 1 <= A <= B <= " + std::to_string(kMaxGroups);
+            return;
+        }
+        result_.first_group = static_cast<int>(*first);
+        result_.last_group = static_cast<int>(*last);
     }
 
     std::optional<std::int64_t> number(const std::string& spelled, const std::string& value,
@@ -290,8 +381,24 @@ class Parser {
             error_ = "option " + quoted(format_option_) + " needs '--analyse'";
             return;
         }
+        if (mode != Mode::kBatch && mode != Mode::kAnalyse && !plot_option_.empty()) {
+            error_ = "option " + quoted(plot_option_) + " needs '--batch' or '--analyse'";
+            return;
+        }
         if (mode == Mode::kRun && !run_option_.empty()) {
-            error_ = "option " + quoted(run_option_) + " needs '--batch' or '--analyse'";
+            error_ = "option " + quoted(run_option_) + " needs '--batch', '--analyse' or '--risk'";
+            return;
+        }
+        if (mode == Mode::kBatch && !risk_option_.empty()) {
+            error_ = "option " + quoted(risk_option_) + " needs '--risk' or '--analyse'";
+            return;
+        }
+        if (mode == Mode::kAnalyse && !verbose_option_.empty()) {
+            error_ = "option " + quoted(verbose_option_) + " needs '--batch' or '--risk'";
+            return;
+        }
+        if ((mode == Mode::kAnalyse || mode == Mode::kRisk) && !batch_option_.empty()) {
+            error_ = "option " + quoted(batch_option_) + " needs '--batch'";
             return;
         }
         const std::size_t most = 1;
@@ -305,26 +412,36 @@ class Parser {
             return;
         }
         if (operands_.empty()) {
-            if ((mode == Mode::kBatch || mode == Mode::kAnalyse) && !result_.scenario) {
-                error_ = std::string(mode == Mode::kBatch ? "'--batch'" : "'--analyse'") +
+            if (mode != Mode::kRun && !result_.scenario) {
+                error_ = std::string(mode_option(mode)) +
                          " needs a parameter file ('-' for standard input)";
             }
         } else {
             result_.file = operands_.front();
         }
         const bool analysis = mode == Mode::kAnalyse;
-        result_.generations =
-            generations_.value_or(analysis ? kAnalysisGenerations : kBatchGenerations);
-        result_.replicates =
-            replicates_.value_or(analysis ? kAnalysisReplicates : kBatchReplicates);
+        const bool risk = mode == Mode::kRisk;
+        result_.generations = generations_.value_or(analysis ? kAnalysisGenerations
+                                                    : risk   ? kRiskGenerations
+                                                             : kBatchGenerations);
+        result_.replicates = replicates_.value_or(analysis ? kAnalysisReplicates
+                                                  : risk   ? kRiskReplicates
+                                                           : kBatchReplicates);
         // Seeds are not wrapped around either: the last replicate's must exist.
-        if (mode == Mode::kBatch || analysis) {
-            const std::int64_t last_seed =
-                std::int64_t{result_.seed} + std::int64_t{result_.replicates} - 1;
-            if (last_seed > kMaxSeed) {
+        if (mode != Mode::kRun) {
+            const std::int64_t last_replicate =
+                std::int64_t{result_.first_replicate} + std::int64_t{result_.replicates} - 1;
+            const std::string first =
+                result_.first_replicate == 0
+                    ? std::string()
+                    : " from replicate " + std::to_string(result_.first_replicate);
+            if (last_replicate > kMaxReplicateNumber) {
+                error_ = std::to_string(result_.replicates) + " replicates" + first +
+                         " pass the last replicate " + std::to_string(kMaxReplicateNumber);
+            } else if (std::int64_t{result_.seed} + last_replicate > kMaxSeed) {
                 error_ = "seed " + std::to_string(result_.seed) + " with " +
-                         std::to_string(result_.replicates) + " replicates passes the last seed " +
-                         std::to_string(kMaxSeed);
+                         std::to_string(result_.replicates) + " replicates" + first +
+                         " passes the last seed " + std::to_string(kMaxSeed);
             }
         }
     }
@@ -336,6 +453,10 @@ class Parser {
     std::optional<std::int32_t> replicates_;
     std::string run_option_;     // the first option that only a batch run or analysis takes
     std::string format_option_;  // the first option that only the analysis takes
+    std::string risk_option_;    // the first option of the risk curve
+    std::string verbose_option_;
+    std::string plot_option_;
+    std::string batch_option_;  // the first option that only a batch run takes
     std::string error_;
     bool finished_ = false;  // --help or --version: the rest is not looked at
 };
@@ -372,9 +493,15 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     const std::string name(program);
     std::string text = "Usage: " + name + " [FILE]\n";
     if (batch_runs) {
-        text += "       " + name + " --batch FILE [-g N] [-s SEED] [-r R] [--plot PICTURE]\n";
-        text += "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [--format=FORMAT]\n";
+        text += "       " + name +
+                " --batch FILE [-g N] [-s SEED] [-r R] [-j N] [--first-replicate=R0]\n";
+        text +=
+            "       " + std::string(name.size(), ' ') + "         [--no-header] [--plot PICTURE]\n";
+        text +=
+            "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [-j N] [--format=FORMAT]\n";
         text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
+        text += "       " + name +
+                " --risk FILE [--threshold N] [--groups A-B] [-g N] [-s SEED] [-r R]\n";
         text +=
             "\n"
             "Simulates an age-structured population individual by individual and draws it\n"
@@ -396,14 +523,31 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "                        as CSV on standard output, a summary on standard error\n"
             "      --analyse         the Leslie matrix of the parameters beside the outcome\n"
             "                        of simulated replicates\n"
+            "      --risk            the risk curve: for every generation the share of\n"
+            "                        replicates fallen to the threshold by then, as TSV on\n"
+            "                        standard output, the time to fall on standard error\n"
             "  -g, --generations=N   generations per run, 1..2147483647\n"
-            "                        (default 1000 with --batch, 100 with --analyse)\n"
+            "                        (default 1000 with --batch, 100 otherwise)\n"
             "  -s, --seed=SEED       seed of the first replicate, 0..4294967295 (default 0);\n"
             "                        replicate r runs with SEED + r\n"
             "  -r, --replicates=R    number of replicates, 1..1000000\n"
-            "                        (default 1 with --batch, 200 with --analyse)\n"
+            "                        (default 1 with --batch, 200 with --analyse,\n"
+            "                        1000 with --risk)\n"
+            "  -j, --jobs=N          replicates run at once, 1..1024 (default: one per\n"
+            "                        core); the output is the same for any N\n"
+            "      --first-replicate=R0\n"
+            "                        with --batch, run replicates R0..R0+R-1 (default 0);\n"
+            "                        replicate r runs with SEED + r and is r in the CSV\n"
+            "      --no-header       with --batch, no CSV header line, so that the CSVs\n"
+            "                        of consecutive ranges of replicates join into one\n"
             "      --format=FORMAT   the analysis as an aligned 'table' (default) or as\n"
             "                        'tsv' lines of name and value\n"
+            "      --threshold=N     with --risk and --analyse: a run has fallen once its\n"
+            "                        notional population is N or below, 0..10^15\n"
+            "                        (default 0: extinction)\n"
+            "      --groups=A-B      count age groups A to B only (default: all)\n"
+            "  -v, --verbose         with --batch and --risk: a line for every replicate on\n"
+            "                        standard error, not just the summary\n"
             "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
             "                        an SVG picture into PICTURE: the population over the\n"
             "                        generations, the share that died out, the age structure\n"
@@ -418,7 +562,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
     if (batch_runs) {
         text +=
             "\n"
-            "With --batch and --analyse, FILE may be '-' (or CON) for standard input.\n";
+            "With --batch, --analyse and --risk, FILE may be '-' (or CON) for standard\n"
+            "input. A replicate that grows too large for the sample is censored there:\n"
+            "the shares count it only up to that generation (Kaplan-Meier).\n";
     }
     text +=
         "\n"

@@ -19,6 +19,7 @@ enum class Mode {
     kVersion,  // name and version on standard output
     kBatch,    // runs without a terminal, CSV on standard output
     kAnalyse,  // the matrix analysis beside simulated replicates
+    kRisk,     // the risk curve of simulated replicates, TSV on standard output
 };
 
 enum class AnalysisFormat { kTable, kTsv };
@@ -34,12 +35,21 @@ std::optional<ScreenLanguage> screen_language_named(std::string_view name);
 inline constexpr std::int64_t kMaxGenerations = 2147483647;
 inline constexpr std::int64_t kMaxSeed = 4294967295;
 inline constexpr std::int64_t kMaxReplicates = 1000000;
+// A notional population can stand for far more than the table holds.
+inline constexpr std::int64_t kMaxThreshold = 1000000000000000;
+
+// The exit status of a refused command line.
+inline constexpr int kUsageError = 2;
+inline constexpr std::int64_t kMaxReplicateNumber = 2147483647;
+inline constexpr std::int64_t kMaxJobs = 1024;
 
 // Defaults that differ between batch runs and the analysis.
 inline constexpr std::int32_t kBatchGenerations = 1000;
 inline constexpr std::int32_t kBatchReplicates = 1;
 inline constexpr std::int32_t kAnalysisGenerations = 100;
 inline constexpr std::int32_t kAnalysisReplicates = 200;
+inline constexpr std::int32_t kRiskGenerations = 100;
+inline constexpr std::int32_t kRiskReplicates = 1000;
 
 struct CommandLine {
     Mode mode = Mode::kRun;
@@ -50,6 +60,21 @@ struct CommandLine {
     std::uint32_t seed = 0;
     std::int32_t replicates = 0;
     AnalysisFormat format = AnalysisFormat::kTable;
+    // The risk curve counts a run as fallen once the notional count of
+    // groups first_group..last_group is at or below threshold; last_group 0
+    // stands for the last group of the parameters, which the command line
+    // does not know.
+    double threshold = 0;
+    int first_group = 1;
+    int last_group = 0;
+    // Standard error gets a line for every replicate, not just the summary.
+    bool verbose = false;
+    // Threads running replicates at once; 0: one per core available.
+    std::int32_t jobs = 0;
+    // A batch runs replicates first_replicate.. onwards, numbered so in the CSV.
+    std::int32_t first_replicate = 0;
+    // Whether a batch's CSV starts with its header line.
+    bool csv_header = true;
     // --plot: the SVG picture of the replicates is written here as well.
     std::optional<std::string> plot;
     // --scenario: the scenario file, in place of `file`.
@@ -66,8 +91,8 @@ struct ParsedCommandLine {
 };
 
 // `arguments` are those after the program's name. Without `batch_runs` (a
-// program that has no model to run), --batch, --analyse and their options are
-// unknown.
+// program that has no model to run), --batch, --analyse, --risk and their
+// options are unknown.
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments, bool batch_runs);
 
 // The screens' language: --lang, else the POPSIM_LANG value `environment`

@@ -1,8 +1,9 @@
 #include "apps/editions.h"
 #include "apps/headless/analysis_run.h"
 #include "apps/headless/batch_run.h"
+#include "apps/headless/risk_run.h"
 #include "apps/headless/scenario_run.h"
-#include "apps/launch.h"
+#include "apps/program_main.h"
 
 int main(int argc, char** argv) {
     static constexpr apps::Program program{
@@ -10,7 +11,8 @@ int main(int argc, char** argv) {
         .edition = &apps::popsim_edition,
         .batch = &apps::run_batch,
         .analyse = &apps::run_analysis,
+        .risk = &apps::run_risk,
         .scenario = &apps::live_scenario_file,
     };
-    return apps::launch(program, argc, argv);
+    return apps::program_main(program, argc, argv);
 }

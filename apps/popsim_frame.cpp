@@ -1,5 +1,5 @@
 #include "apps/editions.h"
-#include "apps/launch.h"
+#include "apps/program_main.h"
 
 int main(int argc, char** argv) {
     // The step does nothing here, so there is nothing to run in batch or to
@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
         .name = "popsim-frame",
         .edition = &apps::frame_edition,
     };
-    return apps::launch(program, argc, argv);
+    return apps::program_main(program, argc, argv);
 }

@@ -31,6 +31,17 @@ void use_binary_standard_streams();
 // console's code page. False when it could not be written.
 bool write_text(std::FILE* stream, std::string_view text);
 
+// Writes text as write_text() does to standard output, and flushes it, so
+// that a failure to write shows at once. False when it could not be written.
+inline bool write_stdout(std::string_view text) {
+    const bool written = write_text(stdout, text);
+    return std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+}
+
+// Whether `stream` is a terminal (a console on Windows), where a line may
+// be redrawn in place.
+bool is_terminal(std::FILE* stream);
+
 // One read of standard input, as it comes: `out` is empty at its end.
 // False when the read failed.
 bool read_standard_input(std::string& out);

@@ -22,6 +22,10 @@ bool write_text(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
+bool is_terminal(std::FILE* stream) {
+    return ::isatty(::fileno(stream)) == 1;
+}
+
 bool read_standard_input(std::string& out) {
     char buffer[4096];
     ssize_t got;

@@ -69,6 +69,13 @@ bool write_text(std::FILE* stream, std::string_view text) {
            written == wide.size();
 }
 
+bool is_terminal(std::FILE* stream) {
+    // Not _isatty, which the NUL device passes too.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
 bool read_standard_input(std::string& out) {
     char buffer[4096];
     const int got = _read(_fileno(stdin), buffer, sizeof buffer);

@@ -3,9 +3,21 @@
 // (120 individuals in 6 groups, growing slowly), the CSV text formed and
 // counted; and the default analysis of the same file (200 replicates of 100
 // generations beside the matrix's figures).
+//
+// Replicates per second on 1, 2, 4 and 8 threads and on every core, for the
+// annotated file (1,000 replicates of 100 generations) and for a population
+// near 45,000 in 10 groups (bench/fixtures/near45k.txt, 64 replicates of 100
+// generations), the CSV formed and counted as --batch forms it. The speed-up
+// of N threads is their rate over that of one; on a shared machine run with
+//   batch_bench --benchmark_filter=ReplicatesPerSecond --benchmark_repetitions=5
+// and take the medians. process_cpu_ms is the processor time of all threads
+// per iteration: where it stays as on one thread, running on N threads costs
+// nothing extra, and a speed-up short of N is cores taken by other work.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
+#include <set>
 #include <string>
 
 #include "apps/editions.h"
@@ -15,6 +27,7 @@
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/replicate_figures.h"
+#include "apps/headless/replicate_pool.h"
 #include "sim/population.h"
 
 namespace {
@@ -68,5 +81,86 @@ void BM_DefaultAnalysis(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DefaultAnalysis)->Unit(benchmark::kMillisecond);
+
+// Many replicates of one generation each, on one thread: the cost of starting
+// a replicate (its table and its stream's seeding and first outputs) beside
+// that of its one step.
+void BM_ShortReplicates(benchmark::State& state) {
+    apps::HeadlessParameters parameters;
+    if (parameters.read("popsim", kAnnotated, apps::popsim_edition()) != 0) {
+        state.SkipWithError("the parameters could not be read");
+        return;
+    }
+    apps::BatchPlan plan;
+    plan.starting_population = parameters.starting_population();
+    plan.replicates = 20000;
+    plan.generations = 1;
+    long bytes = 0;
+    for (auto _ : state) {
+        apps::run_replicates(
+            plan, {[&](const std::string& csv) { bytes += static_cast<long>(csv.size()); },
+                   [&](std::int32_t, std::uint32_t, const apps::ReplicateOutcome& outcome) {
+                       bytes += outcome.generation;
+                   }});
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * plan.replicates);
+}
+BENCHMARK(BM_ShortReplicates)->Unit(benchmark::kMillisecond);
+
+struct Workload {
+    std::string file;
+    std::int32_t replicates;
+};
+
+const Workload kWorkloads[] = {
+    {kAnnotated, 1000},
+    {std::string(POPSIM_BENCH_FIXTURES) + "/near45k.txt", 64},
+};
+
+void BM_ReplicatesPerSecond(benchmark::State& state) {
+    const Workload& work = kWorkloads[state.range(0)];
+    const int jobs = static_cast<int>(state.range(1));
+    apps::HeadlessParameters parameters;
+    if (parameters.read("popsim", work.file, apps::popsim_edition()) != 0) {
+        state.SkipWithError("the parameters could not be read");
+        return;
+    }
+    apps::BatchPlan plan;
+    plan.starting_population = parameters.starting_population();
+    plan.replicates = work.replicates;
+    plan.generations = 100;
+    plan.jobs = jobs;
+    long bytes = 0;
+    const std::clock_t cpu_start = std::clock();
+    for (auto _ : state) {
+        apps::run_replicates(
+            plan, {[&](const std::string& csv) { bytes += static_cast<long>(csv.size()); },
+                   [&](std::int32_t, std::uint32_t, const apps::ReplicateOutcome& outcome) {
+                       bytes += outcome.generation;
+                   }});
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * work.replicates);
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC,
+                           benchmark::Counter::kAvgIterations);
+    state.SetLabel(work.file.substr(work.file.rfind('/') + 1) + ", " + std::to_string(jobs) +
+                   " threads");
+}
+
+void every_thread_count(benchmark::internal::Benchmark* b) {
+    std::set<int> counts = {1, 2, 4, 8, apps::available_cores()};
+    for (const int workload : {0, 1}) {
+        for (const int jobs : counts) {
+            b->Args({workload, jobs});
+        }
+    }
+}
+BENCHMARK(BM_ReplicatesPerSecond)
+    ->Apply(every_thread_count)
+    ->ArgNames({"workload", "jobs"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

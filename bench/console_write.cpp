@@ -133,7 +133,7 @@ class MeasuredConsole : public console::Console {
             spent_ += Clock::now() - start;
             return;
         }
-        const std::string bytes = update_.bytes(session_.window_size(), false, false);
+        const std::string bytes = update_.catch_up(session_.window_size(), false, false);
         const std::u16string text = console::utf16_of_utf8(bytes);
         const std::wstring wide(text.begin(), text.end());
         const Clock::time_point start = Clock::now();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace console {
 
@@ -18,6 +19,14 @@ struct DecodedKey {
     // is no key (consumed and ignored).
     int code = -1;
     std::uint8_t extended = 0;
+};
+
+// A key as a back end hands it on: its codes, and what the keyboard sent for
+// it in the encoding the back end keeps typed lines in (the terminal's own
+// bytes; on Windows the character as UTF-8, empty for a key without one).
+struct TypedKey {
+    DecodedKey decoded;
+    std::string bytes;
 };
 
 using InputClock = std::chrono::steady_clock;

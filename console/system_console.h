@@ -1,6 +1,6 @@
 // The console of the system the program runs on: the controlling terminal
-// on POSIX (console/terminal_console.h), the Windows console on Windows
-// (console/windows_console.h).
+// on POSIX (console/posix/terminal_console.h), the Windows console on Windows
+// (console/windows/windows_console.h).
 #pragma once
 
 #include <memory>

@@ -18,11 +18,11 @@ namespace {
 constexpr double kRemovalChance = 0.8;
 
 // Individuals decided per look at the coming draws; each takes at most two.
-constexpr int kWindow = kMaxUpcomingDraws / 2;
+constexpr int kIndividualsPerLook = kMaxUpcomingDraws / 2;
 
 }  // namespace
 
-void advance_generation() {
+void advance_generation(Population& pop, Generator& generator, ThinningNotice notice) {
     // The rates as bounds on the generator's outputs, held locally: a store
     // into the byte table may alias the record and would force reloads.
     std::uint64_t death[MAX_GROUPS + 1];
@@ -44,14 +44,14 @@ void advance_generation() {
     const int held = pop.population;
     std::uint8_t* const ages = pop.ages;
     std::uint8_t* place = ages + 1;
-    for (int first = 1; first <= held; first += kWindow) {
-        const int last = std::min(held, first + kWindow - 1);
+    for (int first = 1; first <= held; first += kIndividualsPerLook) {
+        const int last = std::min(held, first + kIndividualsPerLook - 1);
         // Each individual takes one draw for its death and, only if it
         // survives, a second for a birth; which draw belongs to which
         // individual depends on it. The coming draws are looked at in a
         // window so that the decisions need no branch: a coin toss the
         // processor cannot predict costs more than the draw itself.
-        const std::uint32_t* r = upcoming_outputs(2 * (last - first + 1));
+        const std::uint32_t* r = upcoming_outputs(generator, 2 * (last - first + 1));
         const std::uint32_t* const window = r;
         int i = first;
         // Two individuals at a time: where the second one's draws begin
@@ -90,7 +90,7 @@ void advance_generation() {
             place += s;
             survivors[0][a] += static_cast<std::int32_t>(s);
         }
-        consume_draws(static_cast<int>(r - window));
+        consume_draws(generator, static_cast<int>(r - window));
     }
     // Everyone left has moved up a group; group 1 is empty until the
     // newborns arrive.
@@ -103,7 +103,7 @@ void advance_generation() {
     // Thin until survivors and newborns fit the table; each thinning leaves a
     // fifth, so the newborns are scaled by a fifth with it.
     while (pop.population + births >= MAX_INDIVIDUALS) {
-        relieve_overpopulation();
+        relieve_overpopulation(pop, generator, notice);
         births = births_after_thinning(births);
     }
 
@@ -116,7 +116,7 @@ void advance_generation() {
     pop.population = static_cast<std::uint16_t>(pop.population + births);
 }
 
-void compact_population() {
+void compact_population(Population& pop) {
     // Counted in a local table first: the byte table may alias anything, and a
     // count kept in the record would be reloaded after every store. Slot 0
     // counts the removed and is dropped.
@@ -139,23 +139,38 @@ void compact_population() {
     pop.population = static_cast<std::uint16_t>(kept);
 }
 
-void relieve_overpopulation() {
+void show_thinning_notice() {
     console::Console& screen = console::active();
-    // Over the frame that is on the screen.
     screen.move_cursor(65, 11);
     screen.write(texts::screen().overpopulation_notice);
     screen.write(texts::kLineBreak);
     screen.read_key();
+}
+
+void relieve_overpopulation(Population& pop, Generator& generator, ThinningNotice notice) {
+    notice();
 
     std::uint8_t* const ages = pop.ages;
     const int held = pop.population;
     for (int i = 1; i <= held; ++i) {
-        if (ages[i] > 0 && uniform_random() < kRemovalChance) {
+        if (ages[i] > 0 && uniform_random(generator) < kRemovalChance) {
             ages[i] = 0;
         }
     }
-    compact_population();
+    compact_population(pop);
     pop.sample_factor = one_fifth_of(pop.sample_factor);
+}
+
+void advance_generation() {
+    advance_generation(pop, program_generator(), show_thinning_notice);
+}
+
+void compact_population() {
+    compact_population(pop);
+}
+
+void relieve_overpopulation() {
+    relieve_overpopulation(pop, program_generator(), show_thinning_notice);
 }
 
 }  // namespace sim

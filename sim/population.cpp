@@ -11,7 +11,7 @@ void reset_population() {
     std::memset(&pop, 0, sizeof pop);
 }
 
-void start_run() {
+void start_run(Population& pop) {
     // The bounds keep a value that slipped past the input's checks from
     // writing beyond the tables.
     const int individuals = std::min<int>(pop.population, MAX_INDIVIDUALS);
@@ -22,6 +22,10 @@ void start_run() {
     pop.bar_scale = 1;
     pop.sample_factor = 1;
     pop.too_large = false;
+}
+
+void start_run() {
+    start_run(pop);
 }
 
 }  // namespace sim

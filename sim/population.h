@@ -35,6 +35,7 @@ extern Population pop;
 void reset_population();
 
 // After the parameters are read: everyone in group 1, scales back to 1.
+void start_run(Population& pop);
 void start_run();
 
 }  // namespace sim

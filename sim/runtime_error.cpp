@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "sim/code_addresses.h"
+#include "sim/call_stack.h"
 
 namespace sim {
 

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/headless/batch_summary.h"
 #include "apps/headless/replicate_statistics.h"
+#include "apps/headless/share_text.h"
 
 namespace apps {
 
@@ -44,6 +46,40 @@ std::string shown(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+// A share for the table: as many decimals as it takes to tell it from 0
+// and from 1.
+std::string shown_share(double value) {
+    return std::isnan(value) ? "-" : share_text(value, kShareDecimals, 1);
+}
+
+std::string groups_text(const RiskCriterion& c) {
+    return c.first_group == c.last_group ? "age group " + std::to_string(c.first_group)
+                                         : "age groups " + std::to_string(c.first_group) + " to " +
+                                               std::to_string(c.last_group);
+}
+
+// The extinction share by the last generation, Kaplan-Meier where runs were
+// censored before, where it is no longer a count of those that died out.
+struct ExtinctionShare {
+    double share = 0;
+    Interval interval;
+    bool censored = false;
+};
+
+ExtinctionShare extinction_share(const SimulatedFigures& sim, std::int32_t generations) {
+    ExtinctionShare result;
+    result.censored = !sim.censored_at.empty();
+    if (result.censored) {
+        const RiskRow row = risk_row_at(risk_curve(sim.extinction, generations), generations);
+        result.share = row.share;
+        result.interval = row.interval;
+    } else {
+        result.share = static_cast<double>(sim.extinct) / sim.replicates;
+        result.interval = wilson_interval(sim.extinct, sim.replicates);
+    }
+    return result;
 }
 
 double at_or_nan(const std::vector<double>& values, std::size_t i) {
@@ -115,7 +151,8 @@ std::string sensitivity_table(const LeslieAnalysis& m) {
     return text;
 }
 
-void tsv_line(std::string& out, std::string_view name, double value) {
+template <typename Number>
+void tsv_line(std::string& out, std::string_view name, Number value) {
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     out += name;
@@ -125,6 +162,18 @@ void tsv_line(std::string& out, std::string_view name, double value) {
 }
 
 }  // namespace
+
+std::vector<std::int32_t> risk_table_generations(std::int32_t generations) {
+    constexpr std::int64_t kRows = 5;
+    std::vector<std::int32_t> shown_at;
+    for (std::int64_t k = 1; k <= kRows; ++k) {
+        const auto g = static_cast<std::int32_t>((generations * k + kRows - 1) / kRows);
+        if (shown_at.empty() || g > shown_at.back()) {
+            shown_at.push_back(g);
+        }
+    }
+    return shown_at;
+}
 
 std::string analysis_table(const AnalysisResults& results) {
     const LeslieAnalysis& m = results.matrix;
@@ -151,21 +200,23 @@ std::string analysis_table(const AnalysisResults& results) {
     text += table_row("generation time", {shown(m.generation_time, kFigureDecimals)},
                       generation_time_note(m));
     text += table_row("damping ratio", {shown(m.damping_ratio, kFigureDecimals)}, damping_note(m));
-    const Interval interval = wilson_interval(sim.extinct, sim.replicates);
-    const double extinct_share = static_cast<double>(sim.extinct) / sim.replicates;
+    const ExtinctionShare extinct = extinction_share(sim, results.generations);
     text += table_row(
-        "died out by generation " + last, {"-", "-", shown(extinct_share, 4)},
-        "95 % Wilson interval " + shown(interval.low, 4) + " to " + shown(interval.high, 4));
-
+        "died out by generation " + last, {"-", "-", shown_share(extinct.share)},
+        (extinct.censored ? "Kaplan-Meier, 95 % interval " : "95 % Wilson interval ") +
+            shown_share(extinct.interval.low) + " to " + shown_share(extinct.interval.high) +
+            (extinct.censored ? " (Wilson on the Greenwood effective size); " +
+                                    std::to_string(sim.censored_at.size()) + " censored"
+                              : std::string()));
     text += "\n";
     text += padded_right("age group", 12) + padded_left("stable share", 16) +
             padded_left("expected share", 16) + padded_left("simulated share", 17) +
             padded_left("reproductive value", 20) + "\n";
     for (std::size_t a = 0; a < static_cast<std::size_t>(results.groups); ++a) {
         text += padded_left(std::to_string(a + 1), 9) + "   " +
-                padded_left(shown(at_or_nan(m.stable_age, a), kShareDecimals), 16) +
-                padded_left(shown(at_or_nan(results.expected.age_share, a), kShareDecimals), 16) +
-                padded_left(shown(at_or_nan(sim.age_share, a), kShareDecimals), 17) +
+                padded_left(shown_share(at_or_nan(m.stable_age, a)), 16) +
+                padded_left(shown_share(at_or_nan(results.expected.age_share, a)), 16) +
+                padded_left(shown_share(at_or_nan(sim.age_share, a)), 17) +
                 padded_left(shown(at_or_nan(m.reproductive_value, a), kShareDecimals), 20) + "\n";
     }
 
@@ -192,6 +243,35 @@ std::string analysis_table(const AnalysisResults& results) {
         text += "A replicate grew too large for the sample in generation " + std::to_string(at) +
                 ": the growth and the shares are taken there.\n";
     }
+    if (!sim.censored_at.empty()) {
+        text += "Censored: " + censoring_text(sim.censored_at) +
+                ";\nthe shares count each only up to there.\n";
+    }
+
+    const RiskCurve& risk = results.risk;
+    text += "\nRisk of falling to " + shown(risk.criterion.threshold, 0) +
+            " or below (notional population of " + groups_text(risk.criterion) +
+            "), Kaplan-Meier,\nwith its 95 % interval (Wilson on the Greenwood effective size):\n";
+    text += padded_left("generation", 12) + padded_left("at risk", 10) + padded_left("fallen", 10) +
+            padded_left("censored", 10) + padded_left("risk", 12) + "   95 % interval\n";
+    std::int64_t fallen = 0;
+    std::int64_t censored = 0;
+    std::size_t counted = 0;  // rows added up so far
+    for (const std::int32_t g : risk_table_generations(results.generations)) {
+        for (; counted < risk.rows.size() && risk.rows[counted].generation <= g; ++counted) {
+            fallen += risk.rows[counted].reached;
+            censored += risk.rows[counted].censored;
+        }
+        const RiskRow row = risk_row_at(risk, g);
+        text += padded_left(std::to_string(g), 12) + padded_left(std::to_string(row.at_risk), 10) +
+                padded_left(std::to_string(fallen), 10) +
+                padded_left(std::to_string(censored), 10) +
+                padded_left(shown_share(row.share), 12) + "   " + shown_share(row.interval.low) +
+                " to " + shown_share(row.interval.high) + "\n";
+    }
+    text +=
+        "at risk: the replicates not yet fallen and still watched as the generation began;\n"
+        "fallen and censored: those counted so far.\n";
     return text;
 }
 
@@ -234,10 +314,15 @@ std::string analysis_tsv(const AnalysisResults& results) {
     for (std::size_t a = 0; a < groups; ++a) {
         tsv_line(out, "sim_age_" + std::to_string(a + 1), at_or_nan(sim.age_share, a));
     }
-    const Interval interval = wilson_interval(sim.extinct, sim.replicates);
-    tsv_line(out, "sim_extinct", static_cast<double>(sim.extinct) / sim.replicates);
-    tsv_line(out, "sim_extinct_low", interval.low);
-    tsv_line(out, "sim_extinct_high", interval.high);
+    const ExtinctionShare extinct = extinction_share(sim, results.generations);
+    tsv_line(out, "sim_extinct", extinct.share);
+    tsv_line(out, "sim_extinct_low", extinct.interval.low);
+    tsv_line(out, "sim_extinct_high", extinct.interval.high);
+    tsv_line(out, "sim_censored", static_cast<std::int64_t>(sim.censored_at.size()));
+    const RiskRow risk = risk_row_at(results.risk, results.generations);
+    tsv_line(out, "risk", risk.share);
+    tsv_line(out, "risk_low", risk.interval.low);
+    tsv_line(out, "risk_high", risk.interval.high);
     return out;
 }
 

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/replicate_figures.h"
+#include "apps/headless/risk_curve.h"
 
 namespace apps {
 
@@ -21,7 +23,13 @@ struct AnalysisResults {
     // The projection of the starting table to simulated.at_generation.
     Projection expected;
     SimulatedFigures simulated;
+    // The risk curve of the criterion over the generations asked for.
+    RiskCurve risk;
 };
+
+// The generations the analysis shows the risk curve at: a fifth of the
+// generations asked for, two fifths, ..., all of them, rounded up.
+std::vector<std::int32_t> risk_table_generations(std::int32_t generations);
 
 std::string analysis_table(const AnalysisResults& results);
 
@@ -29,8 +37,10 @@ std::string analysis_table(const AnalysisResults& results);
 // stable_age_K, reproductive_value_K, sensitivity_I_J and then
 // elasticity_I_J for the non-zero entries (row by row), expected_growth,
 // expected_age_K, sim_generation, sim_growth, sim_age_K, sim_extinct,
-// sim_extinct_low and sim_extinct_high; every value in the shortest text that
-// reads back as the same double ("nan" where a figure is undefined, "inf" or
+// sim_extinct_low, sim_extinct_high (Kaplan-Meier where runs were censored),
+// sim_censored, and risk, risk_low and risk_high by the last generation;
+// counts as whole numbers, every other value in the shortest text that reads
+// back as the same double ("nan" where a figure is undefined, "inf" or
 // "-inf" where it is infinite).
 std::string analysis_tsv(const AnalysisResults& results);
 

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "apps/headless/analysis_report.h"
+#include "apps/headless/headless_output.h"
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_figures.h"
+#include "apps/headless/replicate_pool.h"
+#include "apps/headless/risk_run.h"
 #include "apps/headless/scenario_run.h"
+#include "apps/program_main.h"
 #include "sim/population.h"
 
 namespace apps {
@@ -21,6 +25,10 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
         return status;
     }
     const sim::Population& pop = sim::pop;
+    const CriterionOrError criterion = risk_criterion(command_line, pop.groups);
+    if (!criterion.error.empty()) {
+        return refuse(program, criterion.error);
+    }
 
     AnalysisResults results;
     results.file = run_source(command_line);
@@ -31,19 +39,23 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     const LeslieMatrix matrix =
         leslie_matrix(pop.death_rate + 1, pop.birth_rate + 1, static_cast<std::size_t>(pop.groups));
     results.matrix = analyse(matrix);
-    results.simulated = simulate(results.starting_population, command_line.seed,
-                                 command_line.replicates, command_line.generations);
+    results.simulated =
+        simulate(results.starting_population, command_line.seed, command_line.replicates,
+                 command_line.generations, criterion.criterion,
+                 command_line.jobs > 0 ? command_line.jobs : available_cores());
+    results.risk = risk_curve(results.simulated.risk, command_line.generations);
+    results.risk.criterion = criterion.criterion;
     results.expected =
         project_from_start(matrix, results.starting_population, results.simulated.at_generation,
                            results.simulated.window);
 
     const std::string text = command_line.format == AnalysisFormat::kTsv ? analysis_tsv(results)
                                                                          : analysis_table(results);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%.*s: cannot write the analysis\n", static_cast<int>(program.size()),
-                     program.data());
-        return 1;
+    try {
+        write_or_stop(stdout, text);
+        flush_or_stop(stdout);
+    } catch (const WriteFailure& failure) {
+        return report_write_failure(program, failure);
     }
     return command_line.plot ? write_plot(program, command_line, results.starting_population) : 0;
 }

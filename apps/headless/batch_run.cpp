@@ -1,17 +1,18 @@
 #include "apps/headless/batch_run.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "apps/headless/batch_summary.h"
 #include "apps/headless/csv_table.h"
+#include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/plot_run.h"
+#include "apps/headless/replicate_pool.h"
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/scenario_run.h"
+#include "apps/process_io.h"
 
 namespace apps {
 
@@ -20,39 +21,68 @@ namespace {
 // Rows are gathered and written in pieces of about this size.
 constexpr std::size_t kOutputPiece = 1 << 16;
 
-void write_out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-void write_err(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
+struct FinishedReplicate {
+    ReplicateOutcome outcome;
+    std::string rows;  // those not yet handed on
+};
 
 }  // namespace
+
+void run_replicates(const BatchPlan& plan, const BatchOutput& output) {
+    if (plan.header) {
+        output.write_csv(csv_header(sim::pop.groups));
+    }
+    const auto seed_of = [&](std::int64_t index) {
+        return plan.seed + static_cast<std::uint32_t>(plan.first_replicate + index);
+    };
+    run_in_order<FinishedReplicate>(
+        plan.jobs, plan.replicates, sim::pop,
+        [&](Workspace& workspace, std::int64_t index, const Turn& turn) {
+            const auto replicate = static_cast<std::int32_t>(plan.first_replicate + index);
+            FinishedReplicate finished;
+            finished.outcome = run_replicate(
+                *workspace.pop, *workspace.generator, plan.starting_population, seed_of(index),
+                plan.generations, [&](const sim::Population& pop) {
+                    append_csv_row(finished.rows, replicate, pop);
+                    if (finished.rows.size() < kOutputPiece) {
+                        return;
+                    }
+                    if (!turn.is_mine() && finished.rows.size() >= plan.most_held_ahead) {
+                        turn.wait();
+                    }
+                    if (turn.is_mine()) {
+                        output.write_csv(finished.rows);
+                        finished.rows.clear();
+                    }
+                });
+            return finished;
+        },
+        [&](std::int64_t index, FinishedReplicate&& finished) {
+            if (!finished.rows.empty()) {
+                output.write_csv(finished.rows);
+            }
+            output.finished(static_cast<std::int32_t>(plan.first_replicate + index), seed_of(index),
+                            finished.outcome);
+        });
+}
 
 std::vector<ReplicateOutcome> run_replicates_as_csv(
     std::uint16_t starting_population, std::uint32_t seed, std::int32_t replicates,
     std::int32_t generations, const std::function<void(const std::string&)>& write_csv,
-    const std::function<void(const std::string&)>& write_summary) {
-    std::string rows = csv_header(sim::pop.groups);
+    const std::function<void(const std::string&)>& write_summary, int jobs) {
+    BatchPlan plan;
+    plan.starting_population = starting_population;
+    plan.seed = seed;
+    plan.replicates = replicates;
+    plan.generations = generations;
+    plan.jobs = jobs;
     std::vector<ReplicateOutcome> outcomes;
     outcomes.reserve(static_cast<std::size_t>(replicates));
-    for (std::int32_t r = 0; r < replicates; ++r) {
-        const std::uint32_t replicate_seed = seed + static_cast<std::uint32_t>(r);
-        const ReplicateOutcome outcome = run_replicate(
-            starting_population, replicate_seed, generations, [&](const sim::Population& pop) {
-                append_csv_row(rows, r, pop);
-                if (rows.size() >= kOutputPiece) {
-                    write_csv(rows);
-                    rows.clear();
-                }
-            });
-        outcomes.push_back(outcome);
-        write_summary(replicate_line(r, replicate_seed, outcome));
-    }
-    if (!rows.empty()) {
-        write_csv(rows);
-    }
+    run_replicates(plan, {write_csv, [&](std::int32_t replicate, std::uint32_t replicate_seed,
+                                         const ReplicateOutcome& outcome) {
+                              outcomes.push_back(outcome);
+                              write_summary(replicate_line(replicate, replicate_seed, outcome));
+                          }});
     return outcomes;
 }
 
@@ -63,16 +93,48 @@ int run_batch(std::string_view program, const sim::Edition& edition,
         status != 0) {
         return status;
     }
-    const std::vector<ReplicateOutcome> outcomes = run_replicates_as_csv(
-        parameters.starting_population(), command_line.seed, command_line.replicates,
-        command_line.generations, write_out, write_err);
-    write_err(summary_text(outcomes, command_line.generations));
-
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int error = errno;
-        std::fprintf(stderr, "%.*s: cannot write the results: %s\n",
-                     static_cast<int>(program.size()), program.data(), std::strerror(error));
-        return 1;
+    BatchPlan plan;
+    plan.starting_population = parameters.starting_population();
+    plan.seed = command_line.seed;
+    plan.first_replicate = command_line.first_replicate;
+    plan.replicates = command_line.replicates;
+    plan.generations = command_line.generations;
+    plan.jobs = command_line.jobs > 0 ? command_line.jobs : available_cores();
+    plan.header = command_line.csv_header;
+    const bool terminal = is_terminal(stderr);
+    Progress progress(program, command_line.replicates, terminal,
+                      [](std::string_view text) { write_or_stop(stderr, text); });
+    // The lines of every replicate go out in pieces too, unless a reader
+    // watches them come.
+    std::string lines;
+    std::int64_t done = 0;
+    try {
+        std::vector<ReplicateOutcome> outcomes;
+        outcomes.reserve(static_cast<std::size_t>(plan.replicates));
+        run_replicates(plan, {[](const std::string& text) { write_or_stop(stdout, text); },
+                              [&](std::int32_t replicate, std::uint32_t seed,
+                                  const ReplicateOutcome& outcome) {
+                                  outcomes.push_back(outcome);
+                                  // One replicate's line is its summary too.
+                                  if (command_line.verbose || command_line.replicates == 1) {
+                                      lines += replicate_line(replicate, seed, outcome);
+                                      if (terminal || lines.size() >= kOutputPiece) {
+                                          progress.line(lines);
+                                          lines.clear();
+                                      }
+                                  }
+                                  progress.update(++done);
+                              }});
+        flush_or_stop(stdout);
+        progress.finish();
+        write_or_stop(stderr, lines + summary_text(outcomes, command_line.generations));
+    } catch (const WriteFailure& failure) {
+        try {
+            progress.finish();
+        } catch (const WriteFailure&) {
+            // Standard error itself failed: the status still says so.
+        }
+        return report_write_failure(program, failure);
     }
     return command_line.plot ? write_plot(program, command_line, parameters.starting_population())
                              : 0;

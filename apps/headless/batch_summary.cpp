@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "apps/headless/replicate_statistics.h"
+#include "apps/headless/share_text.h"
 
 namespace apps {
 
@@ -21,12 +22,6 @@ std::string figure(double value) {
         s.pop_back();
     }
     return s;
-}
-
-std::string percent(double share) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %%", 100 * share);
-    return text;
 }
 
 }  // namespace
@@ -53,16 +48,57 @@ std::string replicate_line(std::int32_t replicate, std::uint32_t seed,
     return line + "\n";
 }
 
+RiskObservation extinction_observation(const ReplicateOutcome& outcome) {
+    RiskObservation observation;
+    observation.last = outcome.generation;
+    if (outcome.ending == Ending::kExtinction) {
+        observation.reached = outcome.generation;
+    }
+    observation.censored = outcome.ending == Ending::kTooLarge;
+    return observation;
+}
+
+std::string censoring_text(std::vector<double> generations) {
+    if (generations.empty()) {
+        return {};
+    }
+    std::sort(generations.begin(), generations.end());
+    constexpr std::size_t kListed = 5;
+    std::string text = std::to_string(generations.size()) +
+                       (generations.size() == 1 ? " run" : " runs") +
+                       " grew too large for the sample";
+    if (generations.front() == generations.back()) {
+        return text + (generations.size() == 1 ? ", in generation " : ", all in generation ") +
+               figure(generations[0]);
+    }
+    if (generations.size() > kListed) {
+        return text + ", in generations " + figure(generations.front()) + " to " +
+               figure(generations.back()) + ", median " + figure(quantile(generations, 0.5));
+    }
+    text += ", in generations ";
+    for (std::size_t i = 0; i < generations.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == generations.size() ? " and " : ", ";
+        text += figure(generations[i]);
+    }
+    return text;
+}
+
 std::string summary_text(const std::vector<ReplicateOutcome>& outcomes, std::int32_t generations) {
     if (outcomes.size() < 2) {
         return {};
     }
     std::vector<double> extinct_at;
     std::vector<double> survivors;
+    std::vector<double> censored_at;
+    std::vector<RiskObservation> observations;
     int too_large = 0;
     for (const ReplicateOutcome& o : outcomes) {
+        observations.push_back(extinction_observation(o));
         if (o.ending == Ending::kExtinction) {
             extinct_at.push_back(o.generation);
+        } else if (o.ending == Ending::kTooLarge && o.generation < generations) {
+            // Whether it would have died out later is unknown.
+            censored_at.push_back(o.generation);
         } else {
             survivors.push_back(o.notional());
             too_large += o.ending == Ending::kTooLarge;
@@ -70,13 +106,22 @@ std::string summary_text(const std::vector<ReplicateOutcome>& outcomes, std::int
     }
     const auto replicates = static_cast<std::int64_t>(outcomes.size());
     const auto extinct = static_cast<std::int64_t>(extinct_at.size());
-    const Interval interval = wilson_interval(extinct, replicates);
 
     std::string text = "died out by generation " + std::to_string(generations) + ": " +
-                       std::to_string(extinct) + " of " + std::to_string(replicates) + ", " +
-                       percent(static_cast<double>(extinct) / static_cast<double>(replicates)) +
-                       " (95 % Wilson interval " + percent(interval.low) + " to " +
-                       percent(interval.high) + ")\n";
+                       std::to_string(extinct) + " of " + std::to_string(replicates) + ", ";
+    if (censored_at.empty()) {
+        const Interval interval = wilson_interval(extinct, replicates);
+        text += percent_text(static_cast<double>(extinct) / static_cast<double>(replicates)) +
+                " (95 % Wilson interval " + percent_text(interval.low) + " to " +
+                percent_text(interval.high) + ")\n";
+    } else {
+        const RiskRow row = risk_row_at(risk_curve(observations, generations), generations);
+        text += std::to_string(censored_at.size()) + " censored before then; Kaplan-Meier " +
+                percent_text(row.share) + " (95 % interval " + percent_text(row.interval.low) +
+                " to " + percent_text(row.interval.high) +
+                ", Wilson on the Greenwood effective size)\n";
+        text += "censored: " + censoring_text(censored_at) + "\n";
+    }
 
     text += "generation of extinction: ";
     if (extinct_at.empty()) {
@@ -89,7 +134,7 @@ std::string summary_text(const std::vector<ReplicateOutcome>& outcomes, std::int
 
     text += "final notional population of the survivors: ";
     if (survivors.empty()) {
-        text += "none survived\n";
+        text += censored_at.empty() ? "none survived\n" : "none known to have survived\n";
     } else {
         std::sort(survivors.begin(), survivors.end());
         text += "quartiles " + figure(quantile(survivors, 0.25)) + ", " +
@@ -97,6 +142,9 @@ std::string summary_text(const std::vector<ReplicateOutcome>& outcomes, std::int
                 std::to_string(survivors.size()) + " survivors";
         if (too_large > 0) {
             text += ", " + std::to_string(too_large) + " of them too large for the sample";
+        }
+        if (!censored_at.empty()) {
+            text += "; the censored left out";
         }
         text += ")\n";
     }

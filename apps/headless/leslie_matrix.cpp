@@ -337,7 +337,17 @@ Projection project_from_start(const LeslieMatrix& matrix, double start, std::int
     // neither overflow nor vanish.
     double log_growth = 0;
     bool known = start > 0;
-    for (std::int32_t t = 1; t <= at; ++t) {
+    // Once the counts come back bit for bit to those of L generations
+    // before, every later generation repeats that cycle: whole cycles up to
+    // the window are skipped, which changes no bit of the result and lets a
+    // projection over billions of generations end. Settled structures
+    // (L = 1), periodic matrices and an expectation of 0 all get there.
+    constexpr std::int32_t kLongestCycle = 64;
+    std::vector<std::vector<double>> recent(kLongestCycle);
+    recent[0] = counts;
+    bool skipped = false;
+    // 64 bits: t passes the last 32-bit generation on leaving the loop.
+    for (std::int64_t t = 1; t <= at; ++t) {
         const double before = std::accumulate(counts.begin(), counts.end(), 0.0);
         counts = project(matrix, counts);
         const double after = std::accumulate(counts.begin(), counts.end(), 0.0);
@@ -352,6 +362,17 @@ Projection project_from_start(const LeslieMatrix& matrix, double start, std::int
             for (double& n : counts) {
                 n /= after;
             }
+        }
+        if (!skipped && t < at - window) {
+            for (std::int64_t cycle = 1; cycle <= std::min<std::int64_t>(t, kLongestCycle - 1);
+                 ++cycle) {
+                if (recent[static_cast<std::size_t>((t - cycle) % kLongestCycle)] == counts) {
+                    t += (at - window - t) / cycle * cycle;
+                    skipped = true;
+                    break;
+                }
+            }
+            recent[static_cast<std::size_t>(t % kLongestCycle)] = counts;
         }
     }
     Projection projection;

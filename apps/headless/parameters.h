@@ -9,7 +9,7 @@
 
 #include "apps/headless/quiet_console.h"
 #include "apps/headless/scenario.h"
-#include "apps/preset_file_name.h"
+#include "apps/prompt_answering_console.h"
 #include "sim/edition.h"
 
 namespace apps {
@@ -35,7 +35,7 @@ class HeadlessParameters {
 
   private:
     QuietConsole quiet_;
-    std::optional<PresetFileName> named_;
+    std::optional<PromptAnsweringConsole> named_;
     std::uint16_t starting_population_ = 0;
 };
 

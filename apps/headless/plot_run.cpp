@@ -7,9 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include "apps/headless/batch_summary.h"
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/replicate_statistics.h"
+#include "apps/headless/risk_curve.h"
 #include "apps/headless/scenario_run.h"
 #include "sim/population.h"
 
@@ -65,8 +67,8 @@ class Recorder {
     }
 
     void end_run(const ReplicateOutcome& outcome) {
+        observations_.push_back(extinction_observation(outcome));
         if (outcome.ending == Ending::kExtinction) {
-            extinctions_.push_back(outcome.generation);
             if (in_band_) {
                 band_extinctions_.push_back(outcome.generation);
             }
@@ -78,7 +80,7 @@ class Recorder {
         }
     }
 
-    PlotInput finish(std::int32_t replicates);
+    PlotInput finish();
 
   private:
     void coarsen() {
@@ -116,8 +118,10 @@ class Recorder {
     // there, and the notional count of each group summed over all.
     std::vector<std::vector<double>> values_;
     std::vector<std::vector<double>> sums_;
-    std::vector<std::int32_t> extinctions_;
     std::vector<std::int32_t> band_extinctions_;
+    // Every run as the extinction curve sees it, censored where it grew too
+    // large for the sample.
+    std::vector<RiskObservation> observations_;
     std::vector<std::vector<PopulationPoint>> runs_;
     std::vector<PopulationPoint> run_;
 };
@@ -127,13 +131,14 @@ std::int64_t at_most(const std::vector<std::int32_t>& sorted, std::int32_t t) {
     return std::upper_bound(sorted.begin(), sorted.end(), t) - sorted.begin();
 }
 
-PlotInput Recorder::finish(std::int32_t replicates) {
+PlotInput Recorder::finish() {
     PlotInput input;
     input.generations = std::max(last_seen_, 1);
     input.runs = std::move(runs_);
-    std::sort(extinctions_.begin(), extinctions_.end());
     std::sort(band_extinctions_.begin(), band_extinctions_.end());
     std::size_t last_known = 0;
+    const RiskCurve curve = risk_curve(observations_, last_seen_);
+    const std::int32_t watched_until = curve.rows.empty() ? 0 : curve.rows.back().generation;
     for (std::size_t i = 0; i < sums_.size(); ++i) {
         const auto t = static_cast<std::int32_t>(i) * stride_;
         // A replicate that died out before t is 0 there.
@@ -144,13 +149,15 @@ PlotInput Recorder::finish(std::int32_t replicates) {
             input.population.push_back({t, quantile(v, 0.05), quantile(v, 0.5), quantile(v, 0.95)});
         }
         // Every replicate is known up to the first that grew too large: the
-        // share that died out and the age structure are taken up to there.
+        // age structure is taken up to there. The share that died out goes
+        // on as long as any run is watched, the censored counted up to where
+        // they stopped, as in the summary.
         if (t <= known_until_) {
-            const std::int64_t extinct = at_most(extinctions_, t);
-            const Interval interval = wilson_interval(extinct, replicates);
-            input.risk.push_back(
-                {t, static_cast<double>(extinct) / replicates, interval.low, interval.high});
             last_known = i;
+        }
+        if (t <= watched_until) {
+            const RiskRow row = risk_row_at(curve, t);
+            input.risk.push_back({t, row.share, row.interval.low, row.interval.high});
         }
     }
     double total = 0;
@@ -181,7 +188,7 @@ PlotInput collect_plot(const std::string& source, std::uint16_t starting_populat
                                        generations,
                                        [&](const sim::Population& pop) { recorder.see(pop); }));
     }
-    PlotInput input = recorder.finish(replicates);
+    PlotInput input = recorder.finish();
     input.stable_age = analyse(leslie_matrix(sim::pop.death_rate + 1, sim::pop.birth_rate + 1,
                                              static_cast<std::size_t>(groups)))
                            .stable_age;

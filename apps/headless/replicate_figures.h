@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "apps/headless/risk_curve.h"
+
 namespace apps {
 
 // What the replicates show, to set beside the matrix's figures.
@@ -27,15 +29,25 @@ struct SimulatedFigures {
     // Replicates that died out within the generations asked for.
     std::int32_t replicates = 0;
     std::int32_t extinct = 0;
+    // Every replicate over all the generations asked for: as the extinction
+    // curve sees it, and as the risk curve of the criterion does.
+    std::vector<RiskObservation> extinction;
+    std::vector<RiskObservation> risk;
+    // The generations at which replicates grew too large for the sample
+    // before the last one asked for, which censors them there.
+    std::vector<double> censored_at;
 
     // (mean_at_end / mean_at_window_start)^(1 / window); NaN when every
     // replicate had died out by the start of the window.
     double growth() const;
 };
 
-// Runs the replicates from the parameters in sim::pop: replicate r with seed
-// seed + r, starting with `starting_population` in group 1.
+// Runs the replicates from the parameters in sim::pop on `jobs` threads:
+// replicate r with seed seed + r, starting with `starting_population` in
+// group 1; `criterion` says when a replicate has fallen for the risk curve.
+// The figures are the same for any number of threads.
 SimulatedFigures simulate(std::uint16_t starting_population, std::uint32_t seed,
-                          std::int32_t replicates, std::int32_t generations);
+                          std::int32_t replicates, std::int32_t generations,
+                          const RiskCriterion& criterion = {}, int jobs = 1);
 
 }  // namespace apps

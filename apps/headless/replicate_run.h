@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "sim/generation.h"
 #include "sim/population.h"
@@ -27,36 +28,58 @@ struct ReplicateOutcome {
     double notional() const { return individuals / sample_factor; }
 };
 
-// Runs from the parameters in sim::pop, starting with `starting_population`
-// in group 1 and the generator seeded with `seed`, for at most `generations`
-// generations. `observe(sim::pop)` sees the table of generation 0 and of
-// every generation after it. The ends are tested in the live run's order:
-// extinction, then a sample too small, then the last generation.
+// How a run ended whose table of `generation` holds `individuals` at
+// `sample_factor`, in the live run's order: extinction, then a sample too
+// small, then the last of `generations`; none while it goes on. A batch
+// CSV whose rows of a replicate stop early, with individuals left, stopped
+// for the sample too.
+inline std::optional<Ending> ending_at(std::int32_t generation, std::uint16_t individuals,
+                                       double sample_factor, std::int32_t generations) {
+    if (individuals == 0) {
+        return Ending::kExtinction;
+    }
+    if (!(sample_factor > sim::kSmallestSampleFactor)) {
+        return Ending::kTooLarge;
+    }
+    if (generation >= generations) {
+        return Ending::kLastGeneration;
+    }
+    return std::nullopt;
+}
+
+// Without a screen a thinning has nothing to tell and no key to wait for.
+inline void no_thinning_notice() {}
+
+// Runs from the parameters in `pop`, starting with `starting_population` in
+// group 1 and `generator` seeded with `seed`, for at most `generations`
+// generations. `observe(pop)` sees the table of generation 0 and of every
+// generation after it, until ending_at() says it ended.
 template <typename Observe>
-ReplicateOutcome run_replicate(std::uint16_t starting_population, std::uint32_t seed,
+ReplicateOutcome run_replicate(sim::Population& pop, sim::Generator& generator,
+                               std::uint16_t starting_population, std::uint32_t seed,
                                std::int32_t generations, Observe&& observe) {
-    sim::Population& pop = sim::pop;
     pop.population = starting_population;
-    sim::start_run();
-    sim::reset_random(seed);
+    sim::start_run(pop);
+    sim::reset_random(generator, seed);
     pop.generation = 0;
     observe(static_cast<const sim::Population&>(pop));
     for (;;) {
-        Ending ending;
-        if (pop.population == 0) {
-            ending = Ending::kExtinction;
-        } else if (!(pop.sample_factor > sim::kSmallestSampleFactor)) {
-            ending = Ending::kTooLarge;
-        } else if (pop.generation >= generations) {
-            ending = Ending::kLastGeneration;
-        } else {
-            ++pop.generation;
-            sim::advance_generation();
-            observe(static_cast<const sim::Population&>(pop));
-            continue;
+        if (const std::optional<Ending> ending =
+                ending_at(pop.generation, pop.population, pop.sample_factor, generations)) {
+            return {*ending, pop.generation, pop.population, pop.sample_factor};
         }
-        return {ending, pop.generation, pop.population, pop.sample_factor};
+        ++pop.generation;
+        sim::advance_generation(pop, generator, no_thinning_notice);
+        observe(static_cast<const sim::Population&>(pop));
     }
+}
+
+// The same on the live program's record and stream.
+template <typename Observe>
+ReplicateOutcome run_replicate(std::uint16_t starting_population, std::uint32_t seed,
+                               std::int32_t generations, Observe&& observe) {
+    return run_replicate(sim::pop, sim::program_generator(), starting_population, seed, generations,
+                         observe);
 }
 
 }  // namespace apps

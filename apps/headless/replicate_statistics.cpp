@@ -14,15 +14,26 @@ constexpr double kZ95 = 1.959963984540054;
 }  // namespace
 
 Interval wilson_interval(std::int64_t hits, std::int64_t trials) {
-    const double n = static_cast<double>(trials);
-    const double share = static_cast<double>(hits) / n;
+    // At 0 and at every trial the bound is exactly 0 or 1, which the
+    // subtraction only comes near.
+    Interval interval = wilson_interval_of_share(
+        static_cast<double>(hits) / static_cast<double>(trials), static_cast<double>(trials));
+    if (hits == 0) {
+        interval.low = 0;
+    }
+    if (hits == trials) {
+        interval.high = 1;
+    }
+    return interval;
+}
+
+Interval wilson_interval_of_share(double share, double size) {
+    const double n = size;
     const double z2 = kZ95 * kZ95;
     const double centre = (share + z2 / (2 * n)) / (1 + z2 / n);
     const double half = kZ95 * std::sqrt(share * (1 - share) / n + z2 / (4 * n * n)) / (1 + z2 / n);
-    // At 0 and at every trial the bound is exactly 0 or 1, which the
-    // subtraction above only comes near.
-    return {hits == 0 ? 0.0 : std::fmax(0.0, centre - half),
-            hits == trials ? 1.0 : std::fmin(1.0, centre + half)};
+    return {share <= 0 ? 0.0 : std::fmax(0.0, centre - half),
+            share >= 1 ? 1.0 : std::fmin(1.0, centre + half)};
 }
 
 double quantile(const std::vector<double>& sorted, double p) {

@@ -16,6 +16,11 @@ struct Interval {
 // to a point when no replicate, or every one, died out.
 Interval wilson_interval(std::int64_t hits, std::int64_t trials);
 
+// The same interval for a share (in [0, 1]) of `size` trials (> 0) that
+// need not be a whole number, as for an effective sample size. The bound at
+// a share of 0 or 1 is exactly 0 or 1.
+Interval wilson_interval_of_share(double share, double size);
+
 // The p-quantile (0 <= p <= 1) of values sorted in ascending order, linearly
 // interpolated between neighbouring order statistics; p = 0.5 is the usual
 // median. `sorted` must not be empty.

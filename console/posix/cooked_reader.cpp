@@ -1,7 +1,7 @@
 #include "console/posix/cooked_reader.h"
 
+#include "console/vt/terminal_echo.h"
 #include "console/vt/typed_ahead_line.h"
-#include "console/vt/typed_echo.h"
 
 namespace console {
 
@@ -13,13 +13,13 @@ bool read_cooked_line(Terminal& terminal, TerminalDisplay& display, TerminalKeys
     keys.drain();
     TypedAheadLine ahead = edit_typed_ahead(keys.queue().bytes(), terminal.line_controls());
     keys.queue().take(ahead.used);
-    echo_typed(display.model(), ahead.line, encoding, carets);
+    apply_terminal_echo(display.model(), ahead.line, encoding, carets);
     if (ahead.complete) {
         out = std::move(ahead.line);
         return true;
     }
 
-    if (keys.hung_up()) {
+    if (keys.input_gone()) {
         return false;  // the terminal is gone: no line will come
     }
     display.flush(true);
@@ -46,7 +46,7 @@ bool read_cooked_line(Terminal& terminal, TerminalDisplay& display, TerminalKeys
     // The terminal drew the echo itself; the model catches up, and the next
     // flush repaints the terminal from it so that both agree, scrolling and
     // wrapping included.
-    echo_typed(display.model(), line, encoding, carets);
+    apply_terminal_echo(display.model(), line, encoding, carets);
     display.repaint_whole();
     out = ahead.line + line;
     return true;

@@ -32,7 +32,7 @@ void TerminalDisplay::flush(bool show_cursor) {
     // The window is fixed for the run as far as the model goes, but the
     // terminal's may shrink and grow: only what it has room for is drawn, and
     // a change of its size repaints it whole.
-    const std::string out = screen_.bytes(terminal_.current_size(), show_cursor, line_mode);
+    const std::string out = screen_.catch_up(terminal_.current_size(), show_cursor, line_mode);
     if (!out.empty()) {
         terminal_.write_all(out);  // when it fails, the next flush repaints
     }

@@ -7,8 +7,8 @@ TerminalKeys::TerminalKeys(Terminal& terminal, TerminalDisplay& display,
     : terminal_(terminal), display_(display), encoding_(encoding) {}
 
 TerminalKeys::Fill TerminalKeys::fill(int timeout_ms) {
-    if (hung_up_) {
-        return Fill::kHungUp;
+    if (input_gone_) {
+        return Fill::kGone;
     }
     const Terminal::Ready ready = terminal_.wait(timeout_ms);
     if (ready.woken) {
@@ -28,8 +28,8 @@ TerminalKeys::Fill TerminalKeys::fill(int timeout_ms) {
         case Terminal::Read::kFailed:
             break;
     }
-    hung_up_ = true;
-    return Fill::kHungUp;
+    input_gone_ = true;
+    return Fill::kGone;
 }
 
 void TerminalKeys::drain() {
@@ -37,10 +37,10 @@ void TerminalKeys::drain() {
     }
 }
 
-bool TerminalKeys::next(Key& key) {
+bool TerminalKeys::next(TypedKey& key) {
     for (;;) {
         const InputClock::time_point now =
-            hung_up_ ? InputClock::time_point::max() : InputClock::now();
+            input_gone_ ? InputClock::time_point::max() : InputClock::now();
         const KeyStep step = first_key(queue_.view(), now, encoding_);
         if (step.key.consumed > 0) {
             key.decoded = step.key;
@@ -56,7 +56,7 @@ bool TerminalKeys::next(Key& key) {
             fill(milliseconds_until(step.decide_at));
             continue;
         }
-        if (hung_up_) {
+        if (input_gone_) {
             return false;
         }
         display_.refresh();
@@ -78,7 +78,7 @@ bool TerminalKeys::pending() {
         }
         queue_.take(step.key.consumed);
     }
-    return hung_up_;
+    return input_gone_;
 }
 
 void TerminalKeys::take_in_until(InputClock::time_point deadline) {
@@ -86,7 +86,7 @@ void TerminalKeys::take_in_until(InputClock::time_point deadline) {
         const Fill got = fill(left);
         if (got == Fill::kBytes) {
             bound();
-        } else if (got == Fill::kHungUp) {
+        } else if (got == Fill::kGone) {
             // Nothing more to read, but a comeback from a stop still repaints.
             if (terminal_.wait(left, false).woken) {
                 display_.refresh();

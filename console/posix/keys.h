@@ -24,16 +24,10 @@ class TerminalKeys {
     // refreshes `display` at once.
     TerminalKeys(Terminal& terminal, TerminalDisplay& display, const TerminalEncoding& encoding);
 
-    // A key as read: what it decodes to, and the bytes the terminal sent.
-    struct Key {
-        DecodedKey decoded;
-        std::string bytes;
-    };
-
     // The next key, waiting for it as long as it takes (the display is
     // refreshed before the wait). False when the terminal is gone and no key
     // will ever come.
-    bool next(Key& key);
+    bool next(TypedKey& key);
     // Whether a key can be read without waiting for the user: a key, or the
     // start of one (a lone Esc, say), or a terminal that is gone.
     bool pending();
@@ -45,10 +39,10 @@ class TerminalKeys {
     InputQueue& queue() { return queue_; }
     const TerminalEncoding& encoding() const { return encoding_; }
     // The terminal is gone: no byte will ever come.
-    bool hung_up() const { return hung_up_; }
+    bool input_gone() const { return input_gone_; }
 
   private:
-    enum class Fill { kBytes, kNothing, kHungUp };
+    enum class Fill { kBytes, kNothing, kGone };
     Fill fill(int timeout_ms);
     void bound();
 
@@ -56,7 +50,7 @@ class TerminalKeys {
     TerminalDisplay& display_;
     const TerminalEncoding& encoding_;
     InputQueue queue_;
-    bool hung_up_ = false;
+    bool input_gone_ = false;
 };
 
 }  // namespace console

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "console/posix/signals.h"
+#include "console/vt/sequences.h"
 
 namespace console {
 
@@ -18,14 +19,17 @@ namespace {
 
 // Alternate screen on, autowrap off, cursor hidden while drawing, and
 // new-line mode off, so that an LF the renderer sends only moves down.
-constexpr std::string_view kEnterRaw = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[20l";
+constexpr std::string_view kEnterRaw =
+    vt::joined<vt::kAlternateScreenOn, vt::kAutowrapOff, vt::kHideCursor, vt::kNewLineModeOff>;
 // Coming back from a stop in the middle of the terminal's own line input.
-constexpr std::string_view kEnterCooked = "\x1b[?1049h\x1b[?7h\x1b[?25h";
+constexpr std::string_view kEnterCooked =
+    vt::joined<vt::kAlternateScreenOn, vt::kAutowrapOn, vt::kShowCursor>;
 // Default rendition, autowrap on, cursor shown, the user's screen back.
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kLeave =
+    vt::joined<vt::kResetRendition, vt::kAutowrapOn, vt::kShowCursor, vt::kAlternateScreenOff>;
 // The terminal's echo wraps like any output, so autowrap is on for it.
-constexpr std::string_view kToCooked = "\x1b[?7h\x1b[?25h";
-constexpr std::string_view kToRaw = "\x1b[?7l";
+constexpr std::string_view kToCooked = vt::joined<vt::kAutowrapOn, vt::kShowCursor>;
+constexpr std::string_view kToRaw = vt::kAutowrapOff;
 
 termios raw_settings(const termios& saved) {
     termios raw = saved;

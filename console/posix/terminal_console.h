@@ -1,45 +1,44 @@
-// The console on a terminal: a thin adapter from the console's operations to
-// the units below it. Drawing goes to the screen model, and the terminal is
-// sent only what changed, in one write, before every wait, sleep or read.
+// The console on a terminal: the terminal is sent only what changed on the
+// screen model, in one write, before every wait, sleep or read.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "console/console.h"
+#include "console/model_console.h"
 #include "console/text/encoding.h"
 
 namespace console {
 
-class TerminalConsole : public Console {
+class TerminalConsole : public ModelConsole {
   public:
     // Opens the controlling terminal (/dev/tty, so standard output may be
-    // redirected), enters raw mode and the alternate screen. Returns null with
-    // `error` set when there is no terminal to draw on.
+    // redirected), enters raw mode and the alternate screen. Its charset is
+    // the LC_CTYPE locale's, which the program sets at its start. Returns
+    // null with `error` set when there is no terminal to draw on.
     static std::unique_ptr<TerminalConsole> open(std::string& error);
 
     // Leaves the alternate screen and gives the terminal back exactly as it was.
     ~TerminalConsole() override;
 
-    void clear_screen() override;
-    void move_cursor(std::uint8_t column, std::uint8_t row) override;
-    void set_bright() override;
-    void set_normal() override;
-    void write(std::string_view cp852) override;
-    bool key_waiting() override;
-    int read_key() override;
-    void sleep_ms(std::uint16_t ms) override;
-    void flush() override;
-    std::string read_line() override;
     bool read_cooked(std::string& out) override;
 
+  protected:
+    ScreenModel& model() override;
+    void show(bool show_cursor) override;
+    bool keys_pending() override;
+    bool next_key(TypedKey& key) override;
+    void take_in_keys_until(InputClock::time_point deadline) override;
+    const TerminalEncoding& line_encoding() const override;
+
   private:
-    struct Parts;
-    explicit TerminalConsole(std::unique_ptr<Parts> parts);
+    // The terminal as attached, and its display and keys over it.
+    struct Attached;
+    explicit TerminalConsole(std::unique_ptr<Attached> attached);
     friend std::unique_ptr<TerminalConsole> open_terminal_console_on(int fd, bool owns_fd,
                                                                      TerminalEncoding encoding,
                                                                      std::string& error);
-    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<Attached> attached_;
 };
 
 // The console on an already open terminal, for the program's own open() and

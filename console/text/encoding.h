@@ -1,5 +1,5 @@
 // The character set the terminal speaks, between it and code page 852. The
-// charsets other than UTF-8 are converted by the system (console/charset.h).
+// charsets other than UTF-8 are converted by the system (console/text/charset.h).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "console/vt/sequences.h"
+#include "console/vt/sgr.h"
+
 // The terminal is driven with sequences every terminal of the last decades
 // knows: the cursor controls of cursor_moves, SGR for the rendition, ED 2 to
 // erase the window, EL to erase the rest of a row, and ICH and DCH to shift
@@ -22,9 +25,6 @@ namespace console {
 
 namespace {
 
-constexpr Attribute kBackground = 0xF0;
-constexpr Attribute kForeground = 0x07;
-
 // The longest shift of a row's cells tried, either way: a bar chart's group is three columns wide.
 constexpr int kLongestShift = 3;
 
@@ -32,67 +32,19 @@ bool is_blank(const Cell& cell) {
     return cell.ch == ' ';
 }
 
-// Whether two cells look the same on the terminal: a blank shows only its
-// background, so its foreground and brightness do not matter.
+// Whether two cells look the same on the terminal.
 bool looks_same(const Cell& a, const Cell& b) {
     if (a.ch != b.ch) {
         return false;
     }
     if (is_blank(a)) {
-        return (a.attr & kBackground) == (b.attr & kBackground);
+        return (a.attr & kBackgroundBits) == (b.attr & kBackgroundBits);
     }
     return a.attr == b.attr;
 }
 
 // What the terminal shows after erasing with the default rendition.
 constexpr Cell kErased{' ', kInitialAttribute};
-
-// The attribute's colour bits are blue, green, red from the low bit up; the
-// terminal's colour numbers count red, green, blue.
-int ansi_colour(int bgr) {
-    return ((bgr & 1) << 2) | (bgr & 2) | ((bgr & 4) >> 2);
-}
-
-// The SGR parameters that change the rendition `from` into `to`, each part
-// that differs. Foreground 7 on background 0 is the terminal's own pair of
-// colours, so those two go back to the defaults (39, 49) rather than to fixed
-// colours.
-std::string sgr_changes(Attribute from, Attribute to) {
-    std::string params;
-    const auto add = [&params](int n) {
-        if (!params.empty()) {
-            params += ';';
-        }
-        params += std::to_string(n);
-    };
-    if ((from ^ to) & kBrightForeground) {
-        add((to & kBrightForeground) != 0 ? 1 : 22);
-    }
-    if ((from ^ to) & kForeground) {
-        const int fg = to & kForeground;
-        add(fg == 7 ? 39 : 30 + ansi_colour(fg));
-    }
-    if ((from ^ to) & kBackground) {
-        const int bg = (to >> 4) & 7;
-        const bool bright = (to & 0x80) != 0;
-        add(!bright && bg == 0 ? 49 : (bright ? 100 : 40) + ansi_colour(bg));
-    }
-    return params;
-}
-
-// The SGR sequence that changes the rendition `from` into `to`: the parts
-// that differ, or a reset to the terminal's own rendition and what `to` adds
-// to it, whichever is shorter (back from bright to normal, a reset is 3 bytes
-// where "22" takes 5).
-std::string sgr(Attribute from, Attribute to) {
-    if (from == to) {
-        return {};
-    }
-    std::string changes = "\x1b[" + sgr_changes(from, to) + "m";
-    const std::string added = sgr_changes(kInitialAttribute, to);
-    std::string reset = added.empty() ? "\x1b[m" : "\x1b[0;" + added + "m";
-    return reset.size() < changes.size() ? reset : changes;
-}
 
 }  // namespace
 
@@ -116,14 +68,17 @@ std::string Renderer::rewrite(const ScreenModel& model, int row, int from, int t
                               Attribute& pen) const {
     std::string out;
     for (int column = from; column < to; ++column) {
-        const Cell& want = model.cell(column, row);
-        if (!(is_blank(want) && (pen & kBackground) == (want.attr & kBackground))) {
-            out += sgr(pen, want.attr);
-            pen = want.attr;
-        }
-        out += encoding_.encode(want.ch);
+        write_cell(model.cell(column, row), pen, out);
     }
     return out;
+}
+
+void Renderer::write_cell(const Cell& want, Attribute& pen, std::string& out) const {
+    if (!(is_blank(want) && (pen & kBackgroundBits) == (want.attr & kBackgroundBits))) {
+        out += sgr(pen, want.attr);
+        pen = want.attr;
+    }
+    out += encoding_.encode(want.ch);
 }
 
 Renderer::Move Renderer::plan_move(const ScreenModel& model, int column, int row) const {
@@ -172,11 +127,7 @@ void Renderer::move_to(const ScreenModel& model, int column, int row, std::strin
 void Renderer::draw_cell(const ScreenModel& model, int column, int row, std::string& out) {
     move_to(model, column, row, out);
     const Cell& want = model.cell(column, row);
-    if (!(is_blank(want) && (pen_ & kBackground) == (want.attr & kBackground))) {
-        out += sgr(pen_, want.attr);
-        pen_ = want.attr;
-    }
-    out += encoding_.encode(want.ch);
+    write_cell(want, pen_, out);
     shown(column, row) = want;
     // In the terminal's last column the cursor stays put on some terminals
     // and sits past the edge on others: take it as unknown there.
@@ -191,28 +142,43 @@ void Renderer::draw_cells(const ScreenModel& model, int row, int from, int to, s
     }
 }
 
-Renderer::Saved Renderer::save_row(int row) const {
+Renderer::Saved Renderer::save(int row) const {
+    if (row == kWholeScreen) {
+        return {pen_, {cursor_column_, cursor_row_}, shown_};
+    }
     const auto first = shown_.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns_;
     return {pen_, {cursor_column_, cursor_row_}, std::vector<Cell>(first, first + columns_)};
 }
 
-void Renderer::restore_row(int row, const Saved& saved) {
+void Renderer::restore(int row, Saved saved) {
     pen_ = saved.pen;
     cursor_column_ = saved.cursor.column;
     cursor_row_ = saved.cursor.row;
-    std::copy(saved.cells.begin(), saved.cells.end(),
-              shown_.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns_);
+    if (row == kWholeScreen) {
+        shown_ = std::move(saved.cells);
+    } else {
+        std::copy(saved.cells.begin(), saved.cells.end(),
+                  shown_.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns_);
+    }
 }
 
-Renderer::Saved Renderer::save_all() const {
-    return {pen_, {cursor_column_, cursor_row_}, shown_};
-}
-
-void Renderer::restore_all(Saved saved) {
-    pen_ = saved.pen;
-    cursor_column_ = saved.cursor.column;
-    cursor_row_ = saved.cursor.row;
-    shown_ = std::move(saved.cells);
+template <typename OneWay, typename OtherWay, typename Cost>
+void Renderer::keep_shorter(int row, OneWay one_way, OtherWay other_way, Cost cost,
+                            std::string& out) {
+    Saved before = save(row);
+    std::string one;
+    one_way(one);
+    const std::size_t one_cost = cost(one);
+    Saved after_one = save(row);
+    restore(row, std::move(before));
+    std::string other;
+    other_way(other);
+    if (one_cost <= cost(other)) {
+        restore(row, std::move(after_one));
+        out += one;
+    } else {
+        out += other;
+    }
 }
 
 Renderer::BlankTail Renderer::blank_tail(const ScreenModel& model, int row) const {
@@ -244,21 +210,14 @@ void Renderer::finish_row(const ScreenModel& model, int row, CursorPlace next, s
         draw_cells(model, row, 1, visible_columns_ + 1, out);
         return;
     }
-    const Saved before = save_row(row);
-    std::string by_cells;
-    draw_cells(model, row, 1, visible_columns_ + 1, by_cells);
-    const std::size_t by_cells_cost = cost_from_here(model, by_cells, next);
-    const Saved after_cells = save_row(row);
-    restore_row(row, before);
-    std::string by_erasing;
-    draw_cells(model, row, 1, tail.from, by_erasing);
-    erase_tail(model, row, tail.from, tail.stale, by_erasing);
-    if (by_cells_cost <= cost_from_here(model, by_erasing, next)) {
-        restore_row(row, after_cells);
-        out += by_cells;
-    } else {
-        out += by_erasing;
-    }
+    keep_shorter(
+        row,
+        [&](std::string& by_cells) { draw_cells(model, row, 1, visible_columns_ + 1, by_cells); },
+        [&](std::string& by_erasing) {
+            draw_cells(model, row, 1, tail.from, by_erasing);
+            erase_tail(model, row, tail.from, tail.stale, by_erasing);
+        },
+        [&](const std::string& bytes) { return cost_from_here(model, bytes, next); }, out);
 }
 
 int Renderer::first_stale(const ScreenModel& model, int row) const {
@@ -301,21 +260,13 @@ void Renderer::draw_row(const ScreenModel& model, int row, CursorPlace next, std
         finish_row(model, row, next, out);
         return;
     }
-    const Saved before = save_row(row);
-    std::string unshifted;
-    finish_row(model, row, next, unshifted);
-    const std::size_t unshifted_cost = cost_from_here(model, unshifted, next);
-    const Saved after_unshifted = save_row(row);
-    restore_row(row, before);
-    std::string shifted;
-    shift_cells(model, row, first, shift, shifted);
-    finish_row(model, row, next, shifted);
-    if (unshifted_cost <= cost_from_here(model, shifted, next)) {
-        restore_row(row, after_unshifted);
-        out += unshifted;
-    } else {
-        out += shifted;
-    }
+    keep_shorter(
+        row, [&](std::string& unshifted) { finish_row(model, row, next, unshifted); },
+        [&](std::string& shifted) {
+            shift_cells(model, row, first, shift, shifted);
+            finish_row(model, row, next, shifted);
+        },
+        [&](const std::string& bytes) { return cost_from_here(model, bytes, next); }, out);
 }
 
 bool Renderer::can_shift(int row, int from, int shift) const {
@@ -340,12 +291,12 @@ void Renderer::shift_cells(const ScreenModel& model, int row, int from, int shif
     move_to(model, from, row, out);
     // The blanks that come in are in the current background on some
     // terminals and in the default one on others: make them the same.
-    const auto pen = static_cast<Attribute>(pen_ & ~kBackground);
+    const auto pen = static_cast<Attribute>(pen_ & ~kBackgroundBits);
     out += sgr(pen_, pen);
     pen_ = pen;
     const auto at = [&](int column) -> Cell& { return shown(column, row); };
     if (shift > 0) {
-        out += "\x1b[" + (shift == 1 ? std::string() : std::to_string(shift)) + "@";  // ICH
+        out += vt::csi_count(shift, '@');  // ICH
         for (int column = visible_columns_; column >= from + shift; --column) {
             at(column) = at(column - shift);
         }
@@ -354,7 +305,7 @@ void Renderer::shift_cells(const ScreenModel& model, int row, int from, int shif
         }
     } else {
         const int n = -shift;
-        out += "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + "P";  // DCH
+        out += vt::csi_count(n, 'P');  // DCH
         for (int column = from; column <= visible_columns_ - n; ++column) {
             at(column) = at(column + n);
         }
@@ -379,7 +330,7 @@ bool Renderer::needs_other_pen(const ScreenModel& model, int row) const {
     for (int column = 1; column <= visible_columns_; ++column) {
         const Cell& want = model.cell(column, row);
         if (!looks_same(want, shown(column, row)) &&
-            !(is_blank(want) ? (want.attr & kBackground) == (pen_ & kBackground)
+            !(is_blank(want) ? (want.attr & kBackgroundBits) == (pen_ & kBackgroundBits)
                              : want.attr == pen_)) {
             return true;
         }
@@ -396,7 +347,7 @@ void Renderer::erase_tail(const ScreenModel& model, int row, int from, int to, s
         const Move move = plan_move(model, column, row);
         const std::size_t cost =
             move.bytes.size() +
-            sgr(move.pen, static_cast<Attribute>(move.pen & ~kBackground)).size();
+            sgr(move.pen, static_cast<Attribute>(move.pen & ~kBackgroundBits)).size();
         if (column == to || cost < cheapest) {
             start = column;
             cheapest = cost;
@@ -410,10 +361,10 @@ void Renderer::erase_tail(const ScreenModel& model, int row, int from, int to, s
         consider(cursor_column_);
     }
     move_to(model, start, row, out);
-    const auto pen = static_cast<Attribute>(pen_ & ~kBackground);
+    const auto pen = static_cast<Attribute>(pen_ & ~kBackgroundBits);
     out += sgr(pen_, pen);
     pen_ = pen;
-    out += "\x1b[K";
+    out += vt::kEraseToEndOfLine;
     for (int column = start; column <= visible_columns_; ++column) {
         shown(column, row) = Cell{' ', pen_};
     }
@@ -422,7 +373,7 @@ void Renderer::erase_tail(const ScreenModel& model, int row, int from, int to, s
 void Renderer::erase_all(std::string& out) {
     out += sgr(pen_, kInitialAttribute);
     pen_ = kInitialAttribute;
-    out += "\x1b[2J";
+    out += vt::kEraseWindow;
     std::fill(shown_.begin(), shown_.end(), kErased);
     // ED leaves the cursor where it was on most terminals, not on all.
     cursor_column_ = 0;
@@ -455,8 +406,8 @@ void Renderer::scroll_if_cheaper(const ScreenModel& model, std::string& out) {
     }
     // The rows that come in are erased in the current background on some
     // terminals and in the default one on others: make them the same.
-    if ((pen_ & kBackground) != 0) {
-        const Attribute pen = static_cast<Attribute>(pen_ & ~kBackground);
+    if ((pen_ & kBackgroundBits) != 0) {
+        const Attribute pen = static_cast<Attribute>(pen_ & ~kBackgroundBits);
         out += sgr(pen_, pen);
         pen_ = pen;
     }
@@ -469,52 +420,58 @@ void Renderer::scroll_if_cheaper(const ScreenModel& model, std::string& out) {
     cursor_row_ = rows_;
 }
 
-std::string Renderer::render(const ScreenModel& model, WindowSize terminal, RenderOptions options) {
-    line_feed_keeps_column_ = options.line_feed_keeps_column;
-    std::string out;
-    if (!valid_ || model.columns() != columns_ || model.rows() != rows_ || terminal != terminal_) {
-        columns_ = model.columns();
-        rows_ = model.rows();
-        terminal_ = terminal;
-        visible_columns_ = std::min(columns_, terminal.columns);
-        visible_rows_ = std::min(rows_, terminal.rows);
-        shown_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
-                      kErased);
-        // Nothing about the terminal is known: reset the rendition outright.
-        out += "\x1b[0m\x1b[2J";
-        pen_ = kInitialAttribute;
-        cursor_column_ = 0;
-        cursor_row_ = 0;
-        scrolls_seen_ = model.scroll_count();
-        valid_ = true;
-    } else {
-        scroll_if_cheaper(model, out);
-        // After a clear or a new screen it is cheaper to erase and draw what
-        // is not blank than to overwrite every changed cell.
-        int changed = 0;
-        int to_draw = 0;
-        for (int row = 1; row <= visible_rows_; ++row) {
-            for (int column = 1; column <= visible_columns_; ++column) {
-                const Cell& want = model.cell(column, row);
-                changed += looks_same(want, shown(column, row)) ? 0 : 1;
-                to_draw += looks_same(want, kErased) ? 0 : 1;
-            }
-        }
-        if (to_draw + 8 < changed) {
-            erase_all(out);
+bool Renderer::knows_screen(const ScreenModel& model, WindowSize terminal) const {
+    return valid_ && model.columns() == columns_ && model.rows() == rows_ && terminal == terminal_;
+}
+
+void Renderer::start_over(const ScreenModel& model, WindowSize terminal, std::string& out) {
+    columns_ = model.columns();
+    rows_ = model.rows();
+    terminal_ = terminal;
+    visible_columns_ = std::min(columns_, terminal.columns);
+    visible_rows_ = std::min(rows_, terminal.rows);
+    shown_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kErased);
+    // Nothing about the terminal is known: reset the rendition outright.
+    out += vt::kResetRendition;
+    out += vt::kEraseWindow;
+    pen_ = kInitialAttribute;
+    cursor_column_ = 0;
+    cursor_row_ = 0;
+    scrolls_seen_ = model.scroll_count();
+    valid_ = true;
+}
+
+void Renderer::erase_if_cheaper(const ScreenModel& model, std::string& out) {
+    // After a clear or a new screen it is cheaper to erase and draw what is
+    // not blank than to overwrite every changed cell.
+    int changed = 0;
+    int to_draw = 0;
+    for (int row = 1; row <= visible_rows_; ++row) {
+        for (int column = 1; column <= visible_columns_; ++column) {
+            const Cell& want = model.cell(column, row);
+            changed += looks_same(want, shown(column, row)) ? 0 : 1;
+            to_draw += looks_same(want, kErased) ? 0 : 1;
         }
     }
+    if (to_draw + 8 < changed) {
+        erase_all(out);
+    }
+}
 
+CursorPlace Renderer::cursor_after(const ScreenModel& model, RenderOptions options) const {
+    if (options.cursor != CursorAfter::kOnModelCursor) {
+        return {};
+    }
+    return {std::min(model.cursor_column(), visible_columns_),
+            std::min(model.cursor_row(), visible_rows_)};
+}
+
+void Renderer::draw_changes(const ScreenModel& model, CursorPlace after, std::string& out) {
     // Only the cells the terminal has: one beyond its edge would pile up in
     // its last column or row. Two orders are tried and the shorter kept: top
     // down, or first the rows that the current rendition draws, which saves
     // switching it back and forth where a frame changes both a bright
     // heading and normal text.
-    CursorPlace after;
-    if (options.cursor == CursorAfter::kOnModelCursor) {
-        after = {std::min(model.cursor_column(), visible_columns_),
-                 std::min(model.cursor_row(), visible_rows_)};
-    }
     std::vector<int> top_down;
     std::vector<int> pen_first;
     std::vector<int> other_pen;
@@ -525,29 +482,32 @@ std::string Renderer::render(const ScreenModel& model, WindowSize terminal, Rend
         }
     }
     pen_first.insert(pen_first.end(), other_pen.begin(), other_pen.end());
-    const auto draw = [&](const std::vector<int>& rows) {
-        std::string bytes;
+    const auto draw = [&](const std::vector<int>& rows, std::string& bytes) {
         draw_rows(model, rows, after, bytes);
         if (after.row != 0) {
             move_to(model, after.column, after.row, bytes);
         }
-        return bytes;
     };
     if (pen_first == top_down) {
-        out += draw(top_down);
-        return out;
+        draw(top_down, out);
+        return;
     }
-    Saved before = save_all();
-    const std::string by_rows = draw(top_down);
-    Saved after_by_rows = save_all();
-    restore_all(std::move(before));
-    const std::string by_pen = draw(pen_first);
-    if (by_rows.size() <= by_pen.size()) {
-        restore_all(std::move(after_by_rows));
-        out += by_rows;
+    keep_shorter(
+        kWholeScreen, [&](std::string& by_rows) { draw(top_down, by_rows); },
+        [&](std::string& by_pen) { draw(pen_first, by_pen); },
+        [](const std::string& bytes) { return bytes.size(); }, out);
+}
+
+std::string Renderer::render(const ScreenModel& model, WindowSize terminal, RenderOptions options) {
+    line_feed_keeps_column_ = options.line_feed_keeps_column;
+    std::string out;
+    if (!knows_screen(model, terminal)) {
+        start_over(model, terminal, out);
     } else {
-        out += by_pen;
+        scroll_if_cheaper(model, out);
+        erase_if_cheaper(model, out);
     }
+    draw_changes(model, cursor_after(model, options), out);
     return out;
 }
 

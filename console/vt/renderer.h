@@ -54,6 +54,7 @@ class Renderer {
     };
     // What the renderer knows of the terminal, or of one row of it, to try
     // two ways of drawing and keep the shorter.
+    static constexpr int kWholeScreen = 0;
     struct Saved {
         Attribute pen;
         CursorPlace cursor;
@@ -74,6 +75,9 @@ class Renderer {
     // The bytes that rewrite the cells [from, to) of `row` as the model holds
     // them, starting with the terminal's rendition `pen` (updated).
     std::string rewrite(const ScreenModel& model, int row, int from, int to, Attribute& pen) const;
+    // The bytes that write `want` at the cursor, starting with the rendition
+    // `pen` (updated): a blank needs only its background.
+    void write_cell(const Cell& want, Attribute& pen, std::string& out) const;
     // Brings the cells [from, to) of `row` up to the model, one changed cell
     // after another.
     void draw_cells(const ScreenModel& model, int row, int from, int to, std::string& out);
@@ -107,12 +111,34 @@ class Renderer {
     // `after` at the end (none where its row is 0).
     void draw_rows(const ScreenModel& model, const std::vector<int>& rows, CursorPlace after,
                    std::string& out);
-    Saved save_row(int row) const;
-    void restore_row(int row, const Saved& saved);
-    Saved save_all() const;
-    void restore_all(Saved saved);
+    // What drawing may change of `row` (kWholeScreen: of every row).
+    Saved save(int row) const;
+    void restore(int row, Saved saved);
+    // Draws `one_way` and, from the same state, `other_way`, each into
+    // bytes of its own, and keeps the cheaper by `cost` (judged in the state
+    // each leaves), the first where they cost the same: its bytes go to
+    // `out` and the state it left stays. Either way changes no row but `row`
+    // (kWholeScreen: any).
+    template <typename OneWay, typename OtherWay, typename Cost>
+    void keep_shorter(int row, OneWay one_way, OtherWay other_way, Cost cost, std::string& out);
     void erase_all(std::string& out);
+
+    // The steps of a render. Whether the terminal shows what the last
+    // render left, on a terminal of the same size.
+    bool knows_screen(const ScreenModel& model, WindowSize terminal) const;
+    // Takes the terminal as unknown: resets its rendition and erases it.
+    void start_over(const ScreenModel& model, WindowSize terminal, std::string& out);
+    // Scrolls the terminal as the model scrolled, where that leaves fewer
+    // cells to draw.
     void scroll_if_cheaper(const ScreenModel& model, std::string& out);
+    // Erases the window where drawing what is not blank costs less than
+    // overwriting every changed cell.
+    void erase_if_cheaper(const ScreenModel& model, std::string& out);
+    // Where the cursor is to end (none where its row is 0).
+    CursorPlace cursor_after(const ScreenModel& model, RenderOptions options) const;
+    // Draws every changed row, in the cheaper of two orders, and brings the
+    // cursor to `after`.
+    void draw_changes(const ScreenModel& model, CursorPlace after, std::string& out);
     Cell& shown(int column, int row);
     const Cell& shown(int column, int row) const;
 

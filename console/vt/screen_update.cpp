@@ -2,23 +2,16 @@
 
 #include <string_view>
 
+#include "console/vt/sequences.h"
+
 namespace console {
-
-namespace {
-
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";
-constexpr std::string_view kAutowrapOn = "\x1b[?7h";
-
-}  // namespace
 
 ScreenUpdate::ScreenUpdate(WindowSize size, TerminalEncoding encoding, bool straight_line_feeds)
     : model_(size.columns, size.rows),
       renderer_(std::move(encoding)),
       straight_line_feeds_(straight_line_feeds) {}
 
-std::string ScreenUpdate::bytes(WindowSize terminal, bool show_cursor, bool line_mode) {
+std::string ScreenUpdate::catch_up(WindowSize terminal, bool show_cursor, bool line_mode) {
     RenderOptions options;
     // A hidden cursor stays where drawing left it, unless the terminal's own
     // line mode is to echo at it.
@@ -29,20 +22,20 @@ std::string ScreenUpdate::bytes(WindowSize terminal, bool show_cursor, bool line
     std::string out;
     if (!frame.empty()) {
         if (cursor_ != Cursor::kHidden) {
-            out += kHideCursor;
+            out += vt::kHideCursor;
             cursor_ = Cursor::kHidden;
         }
         if (line_mode) {
-            out += kAutowrapOff;
+            out += vt::kAutowrapOff;
         }
         out += frame;
         if (line_mode) {
-            out += kAutowrapOn;
+            out += vt::kAutowrapOn;
         }
     }
     const Cursor wanted = show_cursor ? Cursor::kShown : Cursor::kHidden;
     if (cursor_ != wanted) {
-        out += show_cursor ? kShowCursor : kHideCursor;
+        out += show_cursor ? vt::kShowCursor : vt::kHideCursor;
         cursor_ = wanted;
     }
     return out;

@@ -28,7 +28,7 @@ class ScreenUpdate {
     // to show. `line_mode`: the terminal is in its own line mode, whose echo
     // needs autowrap and the cursor in place, so autowrap is off only while
     // the frame is drawn.
-    std::string bytes(WindowSize terminal, bool show_cursor, bool line_mode);
+    std::string catch_up(WindowSize terminal, bool show_cursor, bool line_mode);
 
     // The terminal's screen is unknown (after a stop, or after the terminal
     // echoed a line by itself): the next update repaints it whole.

@@ -54,17 +54,10 @@ struct KeyEvent {
     bool operator==(const KeyEvent&) const = default;
 };
 
-// A key as the program takes it.
-struct TypedKey {
-    // The PC's codes: `code` 1..255 for a key with a character, 0 with
-    // `extended` for one without (or with the left Alt); `consumed` is 1.
-    DecodedKey decoded;
-    // The character typed, as UTF-8; empty for a key without one.
-    std::string utf8;
-};
-
-// Turns the console's key events into keys. Keeps the first half of a
-// character outside the basic plane until its second half comes.
+// Turns the console's key events into keys: a TypedKey with the PC's codes
+// (`code` 1..255 for a key with a character, 0 with `extended` for one
+// without or with the left Alt; `consumed` is 1) and the character as UTF-8. Keeps the first half
+// of a character outside the basic plane until its second half comes.
 class KeyEventReader {
   public:
     // The key an event gives, once: the caller takes it repeat_count times.

@@ -71,7 +71,7 @@ void WindowsKeys::take(const INPUT_RECORD& record) {
 }
 
 DWORD WindowsKeys::read_events(DWORD timeout_ms) {
-    if (gone_) {
+    if (input_gone_) {
         return 0;
     }
     const DWORD waited = WaitForSingleObject(session_.input(), timeout_ms);
@@ -79,7 +79,7 @@ DWORD WindowsKeys::read_events(DWORD timeout_ms) {
         return 0;
     }
     if (waited != WAIT_OBJECT_0) {
-        gone_ = true;
+        input_gone_ = true;
         return 0;
     }
     // Only what is there already: reading more would wait for the user.
@@ -89,7 +89,7 @@ DWORD WindowsKeys::read_events(DWORD timeout_ms) {
     INPUT_RECORD records[kRecordsAtOnce];
     DWORD there = 0;
     if (!PeekConsoleInputW(session_.input(), records, kRecordsAtOnce, &there)) {
-        gone_ = true;
+        input_gone_ = true;
         return 0;
     }
     if (there == 0) {
@@ -100,7 +100,7 @@ DWORD WindowsKeys::read_events(DWORD timeout_ms) {
     }
     DWORD got = 0;
     if (!ReadConsoleInputW(session_.input(), records, there, &got)) {
-        gone_ = true;
+        input_gone_ = true;
         return 0;
     }
     for (DWORD i = 0; i < got; ++i) {
@@ -117,7 +117,7 @@ void WindowsKeys::bound() {
 
 bool WindowsKeys::next(TypedKey& key) {
     while (waiting_.empty()) {
-        if (gone_) {
+        if (input_gone_) {
             return false;
         }
         display_.refresh();
@@ -132,12 +132,12 @@ bool WindowsKeys::pending() {
     while (read_events(0) > 0) {
         bound();
     }
-    return !waiting_.empty() || gone_;
+    return !waiting_.empty() || input_gone_;
 }
 
 void WindowsKeys::take_in_until(InputClock::time_point deadline) {
     for (int left = milliseconds_until(deadline); left > 0; left = milliseconds_until(deadline)) {
-        if (gone_) {
+        if (input_gone_) {
             Sleep(static_cast<DWORD>(left));
             return;
         }

@@ -38,7 +38,8 @@ class WindowsKeys {
     // its line editing sees every key in the order typed.
     void give_back();
 
-    bool gone() const { return gone_; }
+    // The console's input is gone: no key will ever come.
+    bool input_gone() const { return input_gone_; }
 
   private:
     struct Waiting {
@@ -56,7 +57,7 @@ class WindowsKeys {
     KeyEventReader reader_;
     std::deque<Waiting> waiting_;
     std::vector<KeyEvent> first_half_;  // of a character outside the basic plane
-    bool gone_ = false;
+    bool input_gone_ = false;
 };
 
 }  // namespace console

@@ -1,10 +1,8 @@
 #include "console/windows/windows_console.h"
 
-#include <chrono>
 #include <iterator>
 #include <utility>
 
-#include "console/line_editor.h"
 #include "console/system_console.h"
 #include "console/text/utf16.h"
 
@@ -30,78 +28,36 @@ WindowsConsole::WindowsConsole(std::unique_ptr<WindowsSession> session)
 
 WindowsConsole::~WindowsConsole() = default;
 
-void WindowsConsole::clear_screen() {
-    display_.model().clear_screen();
+ScreenModel& WindowsConsole::model() {
+    return display_.model();
 }
 
-void WindowsConsole::move_cursor(std::uint8_t column, std::uint8_t row) {
-    display_.model().move_cursor(column, row);
+void WindowsConsole::show(bool show_cursor) {
+    display_.flush(show_cursor);
 }
 
-void WindowsConsole::set_bright() {
-    display_.model().set_bright();
-}
-
-void WindowsConsole::set_normal() {
-    display_.model().set_normal();
-}
-
-void WindowsConsole::write(std::string_view cp852) {
-    display_.model().write(cp852);
-}
-
-bool WindowsConsole::key_waiting() {
-    if (pending_extended_ >= 0) {
-        return true;
-    }
-    display_.flush(false);
+bool WindowsConsole::keys_pending() {
     return keys_.pending();
 }
 
-int WindowsConsole::read_key() {
-    if (pending_extended_ >= 0) {
-        return std::exchange(pending_extended_, -1);
-    }
-    display_.flush(false);
-    TypedKey key;
-    if (!keys_.next(key)) {
-        // The console is gone: Esc ends whatever waits for the user.
-        return kEsc;
-    }
-    if (key.decoded.code == 0) {
-        pending_extended_ = key.decoded.extended;
-    }
-    return key.decoded.code;
+bool WindowsConsole::next_key(TypedKey& key) {
+    return keys_.next(key);
 }
 
-void WindowsConsole::sleep_ms(std::uint16_t ms) {
-    display_.flush(false);
-    keys_.take_in_until(InputClock::now() + std::chrono::milliseconds(ms));
+void WindowsConsole::take_in_keys_until(InputClock::time_point deadline) {
+    keys_.take_in_until(deadline);
 }
 
-void WindowsConsole::flush() {
-    display_.flush(false);
-}
-
-std::string WindowsConsole::read_line() {
+const TerminalEncoding& WindowsConsole::line_encoding() const {
     // Names are kept in UTF-8, so that a typed file name opens as typed.
     static const TerminalEncoding utf8 = TerminalEncoding::utf8();
-    LineEditor editor(display_.model(), utf8);
-    display_.flush(true);
-    TypedKey key;
-    while (keys_.next(key)) {
-        if (editor.take(key.decoded, key.utf8)) {
-            break;
-        }
-    }
-    display_.flush(false);
-    return editor.line();
+    return utf8;
 }
 
 bool WindowsConsole::read_cooked(std::string& out) {
     out.clear();
     keys_.give_back();
-    if (keys_.gone()) {
+    if (keys_.input_gone()) {
         return false;  // no line will come
     }
     display_.flush(true);

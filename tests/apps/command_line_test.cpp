@@ -141,7 +141,25 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--batch", "f", "-g"}, "option '-g' needs a value"},
         Refused{{"--batch", "f", "--seed"}, "option '--seed' needs a value"},
         Refused{{"--help=yes"}, "option '--help' takes no value"},
-        Refused{{"-g", "5", "f"}, "option '-g' needs '--batch' or '--analyse'"},
+        Refused{{"-g", "5", "f"}, "option '-g' needs '--batch', '--analyse' or '--risk'"},
+        Refused{{"--risk", "f", "--format=tsv"}, "option '--format' needs '--analyse'"},
+        Refused{{"--batch", "f", "--threshold=3"},
+                "option '--threshold' needs '--risk' or '--analyse'"},
+        Refused{{"--batch", "f", "--groups=1-2"},
+                "option '--groups' needs '--risk' or '--analyse'"},
+        Refused{{"--analyse", "f", "-v"}, "option '-v' needs '--batch' or '--risk'"},
+        Refused{{"--risk", "f", "--threshold=-1"}, "invalid value '-1' for '--threshold'"},
+        Refused{{"--risk", "f", "--threshold=2.5"}, "invalid value '2.5' for '--threshold'"},
+        Refused{{"--risk", "f", "--groups=0-2"},
+                "invalid value '0-2' for '--groups': age groups A-B with 1 <= A <= B <= 50"},
+        Refused{{"--risk", "f", "--groups=3-2"}, "invalid value '3-2' for '--groups'"},
+        Refused{{"--risk", "f", "--groups=2-51"}, "invalid value '2-51' for '--groups'"},
+        Refused{{"--risk", "f", "--groups=2-"}, "invalid value '2-' for '--groups'"},
+        Refused{{"--risk", "f", "--groups", "-3"}, "invalid value '-3' for '--groups'"},
+        Refused{{"--risk", "--batch", "f"}, "options '--risk' and '--batch' exclude each other"},
+        Refused{{"--risk"}, "'--risk' needs a parameter file"},
+        Refused{{"--risk", "f", "--plot=p.svg"}, "option '--plot' needs '--batch' or '--analyse'"},
+        Refused{{"--risk", "f"}, "unknown option '--risk'", false},
         Refused{{"--batch", "f", "--format=tsv"}, "option '--format' needs '--analyse'"},
         Refused{{"--analyse", "f", "--format=csv"}, "invalid value 'csv' for '--format'"},
         Refused{{"--batch", "--analyse", "f"}, "exclude each other"},
@@ -159,12 +177,111 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--analyse", "a", "b"}, "unexpected argument 'b'"},
         // The last replicate's seed must exist too.
         Refused{{"--batch", "f", "-s", "4294967295", "-r", "2"}, "passes the last seed"},
+        Refused{{"--batch", "f", "-s", "4294967290", "--first-replicate=5", "-r", "2"},
+                "seed 4294967290 with 2 replicates from replicate 5 passes the last seed"},
+        Refused{{"--batch", "f", "--first-replicate", "2147483647", "-r", "2"},
+                "2 replicates from replicate 2147483647 pass the last replicate 2147483647"},
+        Refused{{"--batch", "f", "--first-replicate=-1"}, "invalid value '-1'"},
+        Refused{{"--batch", "f", "-j", "0"},
+                "invalid value '0' for '-j': a decimal whole number 1..1024"},
+        Refused{{"--analyse", "f", "--jobs=1025"}, "invalid value '1025' for '--jobs'"},
+        Refused{{"--analyse", "f", "--no-header"}, "option '--no-header' needs '--batch'"},
+        Refused{{"--analyse", "f", "--first-replicate=3"},
+                "option '--first-replicate' needs '--batch'"},
+        Refused{{"--batch", "f", "--no-header=yes"}, "option '--no-header' takes no value"},
+        Refused{{"-j", "2", "f"}, "option '-j' needs '--batch', '--analyse' or '--risk'"},
         // A program without the model has none of the batch options.
         Refused{{"--batch", "f"}, "unknown option '--batch'", false},
         Refused{{"--an", "f"}, "unknown option '--an'", false},
         Refused{{"-g", "5"}, "unknown option '-g'", false},
         Refused{{"--plot", "x.svg"}, "unknown option '--plot'", false}));
 
+struct RiskOptions {
+    std::vector<std::string> arguments;
+    Mode mode;
+    double threshold;
+    int first_group, last_group;
+    bool verbose;
+    std::int32_t generations, replicates;
+};
+
+class RiskCommandLine : public testing::TestWithParam<RiskOptions> {};
+
+TEST_P(RiskCommandLine, GivesTheThresholdGroupsAndVerbosity) {
+    const RiskOptions& c = GetParam();
+    const auto parsed = parse_command_line(c.arguments, true);
+    ASSERT_TRUE(parsed.command_line) << parsed.error;
+    const apps::CommandLine& got = *parsed.command_line;
+    EXPECT_EQ(got.mode, c.mode);
+    EXPECT_EQ(got.threshold, c.threshold);
+    EXPECT_EQ(got.first_group, c.first_group);
+    EXPECT_EQ(got.last_group, c.last_group);
+    EXPECT_EQ(got.verbose, c.verbose);
+    EXPECT_EQ(got.generations, c.generations);
+    EXPECT_EQ(got.replicates, c.replicates);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RiskCommandLine,
+    testing::Values(
+        // Extinction of all groups by default: last group 0 stands for K.
+        RiskOptions{{"--risk", "f"}, Mode::kRisk, 0, 1, 0, false, 100, 1000},
+        RiskOptions{
+            {"--risk", "f", "--threshold", "20", "--groups=2-5", "-v", "-g", "7", "-r", "9"},
+            Mode::kRisk,
+            20,
+            2,
+            5,
+            true,
+            7,
+            9},
+        RiskOptions{{"--ri", "f", "--thr=1000000000000000", "--gr", "3"},
+                    Mode::kRisk,
+                    1e15,
+                    3,
+                    3,
+                    false,
+                    100,
+                    1000},
+        RiskOptions{{"--analyse", "f", "--groups=1-50", "--threshold=0"},
+                    Mode::kAnalyse,
+                    0,
+                    1,
+                    50,
+                    false,
+                    100,
+                    200},
+        RiskOptions{{"--batch", "f", "--verbose"}, Mode::kBatch, 0, 1, 0, true, 1000, 1}));
+
+struct Running {
+    std::vector<std::string> arguments;
+    std::int32_t jobs;
+    std::int32_t first_replicate;
+    bool csv_header;
+};
+
+class HowReplicatesRun : public testing::TestWithParam<Running> {};
+
+TEST_P(HowReplicatesRun, GivesTheThreadsTheFirstReplicateAndTheHeader) {
+    const Running& c = GetParam();
+    const auto parsed = parse_command_line(c.arguments, true);
+    ASSERT_TRUE(parsed.command_line) << parsed.error;
+    EXPECT_EQ(parsed.command_line->jobs, c.jobs);
+    EXPECT_EQ(parsed.command_line->first_replicate, c.first_replicate);
+    EXPECT_EQ(parsed.command_line->csv_header, c.csv_header);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HowReplicatesRun,
+    testing::Values(
+        // 0: as many threads as cores.
+        Running{{"--batch", "f"}, 0, 0, true}, Running{{"--analyse", "f", "-j8"}, 8, 0, true},
+        Running{{"--batch", "f", "--jobs", "1024", "--no-header"}, 1024, 0, false},
+        Running{{"--batch", "f", "--first-replicate=12", "-j", "1", "-r", "3"}, 1, 12, true},
+        // The last replicate number and seed themselves.
+        Running{{"--batch", "f", "--first=2147483646", "-r", "2", "--no-h"}, 0, 2147483646, false},
+        Running{
+            {"--batch", "f", "-s", "4294967290", "--first-replicate=4", "-r", "2"}, 0, 4, true}));
 struct LanguageCase {
     std::vector<std::string> arguments;
     const char* environment;  // POPSIM_LANG, null when unset
@@ -198,11 +315,14 @@ TEST(Usage, NamesTheProgramAndOnlyTheOptionsItHas) {
     const std::string frame = apps::usage_text("popsim-frame", false);
     EXPECT_EQ(simulator.rfind("Usage: popsim [FILE]\n", 0), 0u);
     EXPECT_EQ(frame.rfind("Usage: popsim-frame [FILE]\n", 0), 0u);
-    for (const char* option : {"--batch", "--analyse", "--generations", "--seed", "--replicates",
-                               "--format", "--plot", "--lang", "--help", "--version"}) {
+    for (const char* option :
+         {"--batch", "--analyse", "--risk", "--generations", "--seed", "--replicates", "--format",
+          "--threshold", "--groups", "--verbose", "--jobs", "--first-replicate", "--no-header",
+          "--plot", "--lang", "--help", "--version"}) {
         EXPECT_NE(simulator.find(option), std::string::npos) << option;
     }
-    for (const char* option : {"--batch", "--analyse", "--generations", "--seed", "--plot"}) {
+    for (const char* option :
+         {"--batch", "--analyse", "--risk", "--generations", "--seed", "--plot"}) {
         EXPECT_EQ(frame.find(option), std::string::npos) << option;
     }
     EXPECT_NE(frame.find("--help"), std::string::npos);

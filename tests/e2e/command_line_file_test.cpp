@@ -153,5 +153,27 @@ TEST(CommandLineFile, BatchRowsAreWhatTheFramesShowForSeedZero) {
     EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
+// On a terminal, standard error shows how far a batch run has come, redrawn
+// in place on one line, and erased before the summary takes its place.
+TEST(CommandLineFile, BatchProgressOnATerminalIsErasedForTheSummary) {
+    if (windows_programs()) {
+        GTEST_SKIP() << "a Windows program draws into a console of its own";
+    }
+    LaunchOptions options;
+    options.files.emplace_back("extinction.txt", fixture("extinction.txt"));
+    options.arguments = {"--batch", "extinction.txt", "-r", "2000", "-g", "50"};
+    options.stdout_to_file = true;
+    PtySession s(kPopsim, options);
+    const auto status = s.wait_exit(milliseconds(30000));
+    ASSERT_TRUE(status && status->exited && status->code == 0) << s.dump();
+    EXPECT_NE(s.transcript().find("\rpopsim: 1 of 2000 replicates, 0.050 %"), std::string::npos)
+        << s.transcript().substr(0, 200);
+    EXPECT_EQ(s.row(1).rfind("died out by generation 50: 2000 of 2000, 100.0 %", 0), 0u)
+        << s.dump();
+    for (const std::string& row : s.screen()) {
+        EXPECT_EQ(row.find("replicates,"), std::string::npos) << s.dump();
+    }
+}
+
 }  // namespace
 }  // namespace e2e

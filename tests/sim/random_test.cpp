@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -171,6 +172,41 @@ TEST_P(EachBuild, EachSeedFollowsTheStandardGeneratorWithThatSeed) {
         for (int i = 0; i < 2000; ++i) {
             ASSERT_EQ(sim::uniform_random(), standard() / 4294967296.0)
                 << "seed " << seed << ", draw " << i;
+        }
+    }
+}
+
+// Two streams of their own, drawn in turn: after each reset a stream makes
+// only the outputs asked for, so short runs with looks of many sizes start
+// and stop their partial renewals at every kind of place in the state, and
+// neither stream may disturb the other.
+TEST_P(EachBuild, StreamsOfTheirOwnFollowTheStandardGeneratorAfterEachReset) {
+    const auto first = std::make_unique<sim::Generator>();
+    const auto second = std::make_unique<sim::Generator>();
+    sim::Generator* const generators[] = {first.get(), second.get()};
+    std::mt19937 standard[2];
+    int round = 0;
+    for (std::uint32_t run = 0; run < 300; ++run) {
+        for (int g = 0; g < 2; ++g) {
+            const std::uint32_t seed = run * 2 + static_cast<std::uint32_t>(g);
+            sim::reset_random(*generators[g], seed);
+            standard[g].seed(seed);
+        }
+        // From a few outputs to a few states' worth.
+        const int outputs = 1 + static_cast<int>(run * 97 % 3000);
+        for (int drawn = 0; drawn < outputs; ++round) {
+            for (int g = 0; g < 2; ++g) {
+                sim::Generator& generator = *generators[g];
+                const int count = 1 + (round * 131 + g * 57) % 300;
+                const std::uint32_t* const look = sim::upcoming_outputs(generator, count);
+                for (int k = 0; k < count; ++k) {
+                    ASSERT_EQ(look[k], standard[g]()) << "run " << run << ", output " << drawn + k;
+                }
+                sim::consume_draws(generator, count);
+                ASSERT_EQ(sim::uniform_random(generator), standard[g]() / 4294967296.0)
+                    << "run " << run << ", output " << drawn + count;
+            }
+            drawn += 1 + (round * 131) % 300 + 1;
         }
     }
 }

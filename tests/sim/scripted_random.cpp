@@ -16,6 +16,28 @@ namespace sim {
 
 namespace {
 std::vector<std::uint32_t> window;
+Generator unused;
+}  // namespace
+
+// Every stream is the one scripted stream.
+Generator& program_generator() {
+    return unused;
+}
+
+double uniform_random(Generator&) {
+    return uniform_random();
+}
+
+const std::uint32_t* upcoming_outputs(Generator&, int count) {
+    return upcoming_outputs(count);
+}
+
+void consume_draws(Generator&, int count) {
+    consume_draws(count);
+}
+
+void reset_random(Generator&, std::uint32_t seed) {
+    reset_random(seed);
 }
 
 double uniform_random() {

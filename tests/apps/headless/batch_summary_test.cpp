@@ -74,11 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "replicate 2 (seed 9): 40000 individuals standing for 200000 after 500 "
                         "generations\n"}));
 
+// A run too large for the sample at the last generation is known to have
+// lasted: it is a survivor, and nobody is censored.
 TEST(Summary, ExtinctionShareTimesAndSurvivorQuartiles) {
     const std::vector<ReplicateOutcome> outcomes = {
         {Ending::kExtinction, 3, 0, 1},        {Ending::kLastGeneration, 20, 100, 1},
         {Ending::kExtinction, 10, 0, 1},       {Ending::kLastGeneration, 20, 200, 1},
-        {Ending::kTooLarge, 15, 1000, 0.0001}, {Ending::kExtinction, 5, 0, 1},
+        {Ending::kTooLarge, 20, 1000, 0.0001}, {Ending::kExtinction, 5, 0, 1},
     };
     EXPECT_EQ(apps::summary_text(outcomes, 20),
               "died out by generation 20: 3 of 6, 50.0 % (95 % Wilson interval 18.8 % to 81.2 %)\n"
@@ -86,6 +88,47 @@ TEST(Summary, ExtinctionShareTimesAndSurvivorQuartiles) {
               "final notional population of the survivors: quartiles 150, 200, 5000100 "
               "(3 survivors, 1 of them too large for the sample)\n");
 }
+
+// Censored at 5, before one of the extinctions: Kaplan-Meier gives
+// 1 - (3/4)(1/2) = 62.5 %, not the 2 of 4 a count of survivors would; with
+// Greenwood's variance the effective size is 2.857 and the Wilson bounds of
+// that size 18.0 % and 92.7 %.
+TEST(Summary, RunsTooLargeEarlierAreCensored) {
+    const std::vector<ReplicateOutcome> outcomes = {
+        {Ending::kExtinction, 3, 0, 1},
+        {Ending::kTooLarge, 5, 30000, 1e-10},
+        {Ending::kExtinction, 10, 0, 1},
+        {Ending::kLastGeneration, 20, 100, 1},
+    };
+    EXPECT_EQ(apps::summary_text(outcomes, 20),
+              "died out by generation 20: 2 of 4, 1 censored before then; Kaplan-Meier 62.5 % "
+              "(95 % interval 18.0 % to 92.7 %, Wilson on the Greenwood effective size)\n"
+              "censored: 1 run grew too large for the sample, in generation 5\n"
+              "generation of extinction: mean 6.5, median 6.5\n"
+              "final notional population of the survivors: quartiles 100, 100, 100 "
+              "(1 survivors; the censored left out)\n");
+}
+
+struct CensoringCase {
+    std::vector<double> generations;
+    std::string text;
+};
+
+class Censoring : public testing::TestWithParam<CensoringCase> {};
+
+TEST_P(Censoring, SaysWhen) {
+    EXPECT_EQ(apps::censoring_text(GetParam().generations), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Censoring,
+    testing::Values(
+        CensoringCase{{}, ""},
+        CensoringCase{{40, 12, 15},
+                      "3 runs grew too large for the sample, in generations 12, 15 and 40"},
+        CensoringCase{{34, 34}, "2 runs grew too large for the sample, all in generation 34"},
+        CensoringCase{{9, 1, 2, 3, 4, 8},
+                      "6 runs grew too large for the sample, in generations 1 to 9, median 3.5"}));
 
 TEST(Summary, NoneDiedOutOrNoneSurvived) {
     const std::vector<ReplicateOutcome> living = {{Ending::kLastGeneration, 9, 10, 1},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -303,6 +305,83 @@ TEST(LeslieMatrix, ProjectionFromTheStartSettlesToLambdaAndTheStableShares) {
     EXPECT_NEAR(late.age_share[2], 0.4, 1e-12);
     EXPECT_TRUE(std::isnan(apps::project_from_start(m, 0, 5, 2).growth));
 }
+
+// The projection step by step with nothing skipped, to hold the one that
+// skips the cycles of its counts against.
+apps::Projection projected_step_by_step(const apps::LeslieMatrix& m, double start, std::int32_t at,
+                                        std::int32_t window) {
+    std::vector<double> counts(m.groups(), 0.0);
+    counts[0] = start;
+    double log_growth = 0;
+    bool known = start > 0;
+    for (std::int32_t t = 1; t <= at; ++t) {
+        const double before = std::accumulate(counts.begin(), counts.end(), 0.0);
+        counts = apps::project(m, counts);
+        const double after = std::accumulate(counts.begin(), counts.end(), 0.0);
+        if (t > at - window) {
+            known = known && before > 0;
+            log_growth += before > 0 ? std::log(after / before) : 0;
+        }
+        for (double& n : counts) {
+            n = after > 0 ? n / after : n;
+        }
+    }
+    apps::Projection p;
+    p.growth = known ? std::exp(log_growth / window) : std::nan("");
+    const double total = std::accumulate(counts.begin(), counts.end(), 0.0);
+    for (const double n : counts) {
+        p.age_share.push_back(total > 0 ? n / total : std::nan(""));
+    }
+    return p;
+}
+
+struct LongCase {
+    std::vector<double> death, birth;
+};
+
+class LongProjection : public testing::TestWithParam<LongCase> {};
+
+// Skipping whole cycles changes no bit, at any length and parity.
+TEST_P(LongProjection, SameBitsAsStepByStep) {
+    const apps::LeslieMatrix m = matrix_of(GetParam().death, GetParam().birth);
+    for (const std::int32_t at : {1, 2, 9, 10, 11, 200, 4999, 5000}) {
+        const apps::Projection skipped = apps::project_from_start(m, 40, at, std::min(at, 10));
+        const apps::Projection plain = projected_step_by_step(m, 40, at, std::min(at, 10));
+        EXPECT_TRUE(skipped.growth == plain.growth ||
+                    (std::isnan(skipped.growth) && std::isnan(plain.growth)))
+            << at;
+        for (std::size_t a = 0; a < plain.age_share.size(); ++a) {
+            EXPECT_TRUE(skipped.age_share[a] == plain.age_share[a] ||
+                        (std::isnan(skipped.age_share[a]) && std::isnan(plain.age_share[a])))
+                << at << " " << a;
+        }
+    }
+}
+
+// To the last generation there is: it ends, settled where the plain
+// projection settles, on the same phase of a periodic matrix (2^31 - 1 and
+// 4999 are both odd).
+TEST_P(LongProjection, EndsAtTheLastGeneration) {
+    const apps::LeslieMatrix m = matrix_of(GetParam().death, GetParam().birth);
+    const apps::Projection last = apps::project_from_start(m, 40, 2147483647, 10);
+    const apps::Projection settled = projected_step_by_step(m, 40, 4999, 10);
+    EXPECT_TRUE(last.growth == settled.growth ||
+                (std::isnan(last.growth) && std::isnan(settled.growth)));
+    for (std::size_t a = 0; a < settled.age_share.size(); ++a) {
+        EXPECT_TRUE(last.age_share[a] == settled.age_share[a] ||
+                    (std::isnan(last.age_share[a]) && std::isnan(settled.age_share[a])))
+            << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongProjection,
+                         testing::Values(
+                             // Declining, growing, periodic (newborns at age 2 only, and at 2 and
+                             // 4), and nobody ever born, where the expectation is 0 after 3.
+                             LongCase{{0.3, 0.3, 0.3}, {0.1, 0.1, 0.1}},
+                             LongCase{{0, 0.5}, {0.3, 0.2}}, LongCase{{0.1, 0.1, 0.1}, {0, 0.9, 0}},
+                             LongCase{{0.2, 0.2, 0.2, 0.2, 0.2}, {0, 0.5, 0, 0.7, 0}},
+                             LongCase{{0.5, 0.5, 0.5}, {0, 0, 0}}));
 
 class AnnotatedParameters : public testing::Test {
   protected:

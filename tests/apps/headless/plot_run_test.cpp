@@ -78,4 +78,16 @@ TEST(PlotFigures, ExtinctRunsCountAsZeroAndEndThePicture) {
     EXPECT_TRUE(input.stable_age.empty());  // nobody is ever born
 }
 
+// Every run outgrows the sample in generation 53: they are censored there,
+// the risk is known up to there (0, below Wilson's bound for 0 of 4) and
+// not after.
+TEST(PlotFigures, RisksStopWhereTheRunsWereCensored) {
+    const apps::PlotInput input = collect("growth.txt", 4, 200);
+    ASSERT_EQ(input.risk.size(), 54u);
+    const double z2 = 1.959963984540054 * 1.959963984540054;
+    EXPECT_EQ(input.risk.back().generation, 53);
+    EXPECT_EQ(input.risk.back().share, 0);
+    EXPECT_NEAR(input.risk.back().high, z2 / (4 + z2), 1e-12);
+}
+
 }  // namespace

@@ -602,21 +602,21 @@ TEST(ScreenUpdate, CursorStandsOnTheModelsWhenItShowsOrTheTerminalEchoes) {
     };
 
     frame("abc");
-    emulator.feed_render(update.bytes(size, false, false), straight);
+    emulator.feed_render(update.catch_up(size, false, false), straight);
     frame("abd");
-    emulator.feed_render(update.bytes(size, false, false), straight);
+    emulator.feed_render(update.catch_up(size, false, false), straight);
     EXPECT_FALSE(emulator.cursor_visible());
     EXPECT_EQ(emulator.cursor(), std::make_pair(13, 5));
     EXPECT_EQ(difference(model, emulator, false, false), "");
 
-    emulator.feed_render(update.bytes(size, true, false), straight);
+    emulator.feed_render(update.catch_up(size, true, false), straight);
     EXPECT_TRUE(emulator.cursor_visible());
     EXPECT_EQ(difference(model, emulator), "");
 
     // In line mode an LF is taken to become CR LF, as the terminal's output
     // settings make it there.
     frame("xyz");
-    emulator.feed_render(update.bytes(size, false, true), RenderOptions{});
+    emulator.feed_render(update.catch_up(size, false, true), RenderOptions{});
     EXPECT_EQ(difference(model, emulator), "");
 }
 

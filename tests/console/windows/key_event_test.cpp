@@ -44,7 +44,7 @@ TEST_P(KeyEvents, GiveThePcCodes) {
     if (c.code == 0) {
         EXPECT_EQ(key->decoded.extended, c.extended);
     }
-    EXPECT_EQ(key->utf8, c.utf8);
+    EXPECT_EQ(key->bytes, c.utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +107,7 @@ TEST(KeyEventReader, ACharacterOutsideTheBasicPlaneIsOneKeyFromItsTwoHalves) {
     const std::optional<TypedKey> key = reader.take(down(0xE7, 0, 0xDE00));
     ASSERT_TRUE(key.has_value());
     EXPECT_EQ(key->decoded.code, '?');
-    EXPECT_EQ(key->utf8, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(key->bytes, "\xF0\x9F\x98\x80");
     // A second half without its first gives nothing.
     EXPECT_FALSE(reader.take(down(0xE7, 0, 0xDE00)).has_value());
 }

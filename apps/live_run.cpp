@@ -1,7 +1,6 @@
-#include "apps/entry.h"
+#include "apps/live_run.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,8 +10,8 @@
 #include <string>
 
 #include "apps/messages.h"
-#include "apps/preset_file_name.h"
 #include "apps/process_io.h"
+#include "apps/prompt_answering_console.h"
 #include "console/console.h"
 #include "console/system_console.h"
 #include "console/text/encoding.h"
@@ -22,10 +21,6 @@
 namespace apps {
 
 namespace {
-
-bool write_stdout(const std::string& text) {
-    return write_text(stdout, text);
-}
 
 // The runtime-error report on standard output. When it cannot be written
 // there (a full disk, a closed output), standard error says so, and the exit
@@ -37,7 +32,7 @@ void report_runtime_error(std::string_view program, const sim::RuntimeError& fai
                   write_stdout("\r\n");
     }
     written = written && write_stdout(sim::format_report(failure));
-    if (std::fflush(stdout) != 0 || !written) {
+    if (!written) {
         report(program, std::string("the runtime-error report could not be written: ") +
                             std::strerror(errno));
     }
@@ -45,11 +40,8 @@ void report_runtime_error(std::string_view program, const sim::RuntimeError& fai
 
 }  // namespace
 
-int run_entry(std::string_view program, const sim::Edition& edition,
-              const std::optional<std::string>& file_name) {
-    // The terminal's character set comes from the locale.
-    std::setlocale(LC_CTYPE, "");
-
+int run_live(std::string_view program, const sim::Edition& edition,
+             const std::optional<std::string>& file_name) {
     std::unique_ptr<console::Console> terminal;
     try {
         // Opening the console may fail too (no terminal, no memory): then it
@@ -61,10 +53,10 @@ int run_entry(std::string_view program, const sim::Edition& edition,
             return 1;
         }
         // A file name from the command line answers the file-name prompt.
-        std::optional<PresetFileName> named;
+        std::optional<PromptAnsweringConsole> named;
         if (file_name) {
             named.emplace(*terminal, *file_name,
-                          typed_echo(*file_name, console::TerminalEncoding::from_locale())
+                          prompt_echo(*file_name, console::TerminalEncoding::from_locale())
                               .value_or(std::string()));
         }
         const console::ActiveConsole active(named ? static_cast<console::Console&>(*named)

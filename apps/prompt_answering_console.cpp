@@ -1,20 +1,15 @@
-#include "apps/preset_file_name.h"
+#include "apps/prompt_answering_console.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
+#include "console/line_editor.h"
+
 namespace apps {
 
-namespace {
-
-// The most characters the file-name line input takes.
-constexpr std::size_t kLineLimit = 254;
-
-}  // namespace
-
-std::optional<std::string> typed_echo(std::string_view name,
-                                      const console::TerminalEncoding& encoding) {
+std::optional<std::string> prompt_echo(std::string_view name,
+                                       const console::TerminalEncoding& encoding) {
     std::string shown;
     while (!name.empty()) {
         const auto first = static_cast<std::uint8_t>(name[0]);
@@ -33,7 +28,7 @@ std::optional<std::string> typed_echo(std::string_view name,
         }
         const auto cp852 = console::unicode_to_cp852(ch);
         shown += static_cast<char>(cp852 && *cp852 >= 0x20 ? *cp852 : '?');
-        if (shown.size() > kLineLimit) {
+        if (shown.size() > console::LineEditor::kLongestLine) {
             return std::nullopt;
         }
         name.remove_prefix(length);
@@ -41,10 +36,11 @@ std::optional<std::string> typed_echo(std::string_view name,
     return shown;
 }
 
-PresetFileName::PresetFileName(console::Console& inner, std::string name, std::string shown)
+PromptAnsweringConsole::PromptAnsweringConsole(console::Console& inner, std::string name,
+                                               std::string shown)
     : inner_(inner), name_(std::move(name)), shown_(std::move(shown)) {}
 
-std::string PresetFileName::read_line() {
+std::string PromptAnsweringConsole::read_line() {
     if (answered_) {
         return inner_.read_line();
     }

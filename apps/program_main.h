@@ -1,6 +1,6 @@
 // From the command line to the run it asks for. Each program names what it
-// offers: popsim-frame has no model to run, so it passes no batch run and no
-// analysis, and neither is linked into it.
+// offers: popsim-frame has no model to run, so it passes no batch run, no
+// analysis and no risk curve, and none is linked into it.
 #pragma once
 
 #include <string>
@@ -25,11 +25,16 @@ struct Program {
     const sim::Edition& (*edition)() = nullptr;
     HeadlessRun batch = nullptr;
     HeadlessRun analyse = nullptr;
+    HeadlessRun risk = nullptr;
     LiveScenario scenario = nullptr;
 };
 
+// A refused command line on standard error: "PROGRAM: MESSAGE; try
+// 'PROGRAM --help'". Returns the exit status of a usage error.
+int refuse(std::string_view program, const std::string& message);
+
 // Parses the arguments before any terminal is opened and runs what they ask
 // for; returns the exit status (2 for a command line that was refused).
-int launch(const Program& program, int argc, char** argv);
+int program_main(const Program& program, int argc, char** argv);
 
 }  // namespace apps

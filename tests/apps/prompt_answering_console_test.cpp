@@ -1,4 +1,4 @@
-#include "apps/preset_file_name.h"
+#include "apps/prompt_answering_console.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct EchoCase {
 class TypedEcho : public testing::TestWithParam<EchoCase> {};
 
 TEST_P(TypedEcho, ShowsTheNameAsTheLineInputWould) {
-    EXPECT_EQ(apps::typed_echo(GetParam().name, console::TerminalEncoding::utf8()),
+    EXPECT_EQ(apps::prompt_echo(GetParam().name, console::TerminalEncoding::utf8()),
               GetParam().shown);
 }
 
@@ -31,10 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EchoCase{std::string(255, 'a'), std::nullopt}, EchoCase{"a\tb", std::nullopt},
                     EchoCase{"a\x7F", std::nullopt}));
 
-TEST(PresetFileName, AnswersTheFirstLineInputAndEchoesItAsTyped) {
+TEST(PromptAnsweringConsole, AnswersTheFirstLineInputAndEchoesItAsTyped) {
     testing_support::ScriptedConsole screen;
     screen.lines = {"typed later"};
-    apps::PresetFileName named(screen, "param\xC3\xA9ter.txt", "param\x82ter.txt");
+    apps::PromptAnsweringConsole named(screen, "param\xC3\xA9ter.txt", "param\x82ter.txt");
     named.write("Prompt:");
     EXPECT_EQ(named.read_line(), "param\xC3\xA9ter.txt");
     named.write("next");

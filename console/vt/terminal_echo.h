@@ -12,7 +12,7 @@ namespace console {
 
 // `typed` is in the terminal's encoding. `carets`: the echo shows control
 // characters as ^X. A character code page 852 lacks shows as '?'.
-void echo_typed(ScreenModel& model, std::string_view typed, const TerminalEncoding& encoding,
-                bool carets);
+void apply_terminal_echo(ScreenModel& model, std::string_view typed,
+                         const TerminalEncoding& encoding, bool carets);
 
 }  // namespace console

@@ -1,5 +1,5 @@
-// The program entry shared by both programs: the terminal, the run, and the
-// report of a failed parameter read.
+// The live run both programs share, on the terminal: the console, the run
+// that draws on it, and the report of a failed parameter read.
 #pragma once
 
 #include <optional>
@@ -13,7 +13,7 @@ namespace apps {
 // Runs the program with `edition` on the controlling terminal and returns the
 // process exit status. A `file_name` is taken as typed at the file-name prompt.
 // Messages on standard error name `program`.
-int run_entry(std::string_view program, const sim::Edition& edition,
-              const std::optional<std::string>& file_name = std::nullopt);
+int run_live(std::string_view program, const sim::Edition& edition,
+             const std::optional<std::string>& file_name = std::nullopt);
 
 }  // namespace apps

@@ -1,4 +1,4 @@
-#include "apps/launch.h"
+#include "apps/program_main.h"
 
 #include <cerrno>
 #include <clocale>
@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "apps/entry.h"
+#include "apps/live_run.h"
 #include "apps/messages.h"
-#include "apps/preset_file_name.h"
 #include "apps/process_io.h"
+#include "apps/prompt_answering_console.h"
 #include "console/text/encoding.h"
 #include "sim/parameter_source.h"
 #include "sim/texts.h"
@@ -22,20 +22,10 @@ namespace apps {
 
 namespace {
 
-// A refused command line: one line that names what is wrong and points at
-// --help, and the customary status 2.
-constexpr int kUsageError = 2;
-
-int refuse(std::string_view program, const std::string& message) {
-    report(program, message + "; try '" + std::string(program) + " --help'");
-    return kUsageError;
-}
-
 // The help or the version on standard output; a failed write says why.
-int write_stdout(std::string_view program, const std::string& text) {
+int show(std::string_view program, const std::string& text) {
     errno = 0;
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+    if (write_stdout(text)) {
         return 0;
     }
     report(program, std::string("write error: ") +
@@ -51,10 +41,22 @@ void choose_screen_texts(const CommandLine& command_line) {
 
 }  // namespace
 
-int launch(const Program& program, int argc, char** argv) {
+// One line that names what is wrong and points at --help, and the customary
+// status 2.
+int refuse(std::string_view program, const std::string& message) {
+    report(program, message + "; try '" + std::string(program) + " --help'");
+    return kUsageError;
+}
+
+int program_main(const Program& program, int argc, char** argv) {
+    // The terminal's character set, which typed and reported names and the
+    // screen texts are in, comes from the locale: it is set once, here,
+    // before anything asks for it.
+    std::setlocale(LC_CTYPE, "");
     use_binary_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
-    const bool batch_runs = program.batch != nullptr && program.analyse != nullptr;
+    const bool batch_runs =
+        program.batch != nullptr && program.analyse != nullptr && program.risk != nullptr;
     const ParsedCommandLine parsed = parse_command_line(arguments, batch_runs);
     if (!parsed.command_line) {
         return refuse(program.name, parsed.error);
@@ -63,16 +65,17 @@ int launch(const Program& program, int argc, char** argv) {
     choose_screen_texts(command_line);
     switch (command_line.mode) {
         case Mode::kHelp:
-            return write_stdout(program.name, usage_text(program.name, batch_runs));
+            return show(program.name, usage_text(program.name, batch_runs));
         case Mode::kVersion:
-            return write_stdout(program.name,
-                                std::string(program.name) + " " + POPSIM_VERSION + "\n");
+            return show(program.name, std::string(program.name) + " " + POPSIM_VERSION + "\n");
         case Mode::kBatch:
             keep_output_on_interrupt();
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
             keep_output_on_interrupt();
             return program.analyse(program.name, program.edition(), command_line);
+        case Mode::kRisk:
+            return program.risk(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
     }
@@ -86,12 +89,11 @@ int launch(const Program& program, int argc, char** argv) {
         scenario_file = std::get<std::string>(std::move(named));
     }
     if (!command_line.file && !scenario_file) {
-        return run_entry(program.name, program.edition());
+        return run_live(program.name, program.edition());
     }
     // The name must be one the prompt could have been given by typing.
-    std::setlocale(LC_CTYPE, "");
     const std::string& file = scenario_file ? *scenario_file : *command_line.file;
-    if (!typed_echo(file, console::TerminalEncoding::from_locale())) {
+    if (!prompt_echo(file, console::TerminalEncoding::from_locale())) {
         return refuse(program.name, "the file name " + quoted(file) +
                                         " cannot be typed at the prompt (control characters, "
                                         "or more than 254 characters)");
@@ -105,7 +107,7 @@ int launch(const Program& program, int argc, char** argv) {
             return 1;
         }
     }
-    return run_entry(program.name, program.edition(), file);
+    return run_live(program.name, program.edition(), file);
 }
 
 }  // namespace apps

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sim/code_addresses.h"
+#include "sim/call_stack.h"
 
 namespace sim {
 

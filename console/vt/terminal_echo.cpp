@@ -1,11 +1,11 @@
-#include "console/vt/typed_echo.h"
+#include "console/vt/terminal_echo.h"
 
 #include <cstdint>
 
 namespace console {
 
-void echo_typed(ScreenModel& model, std::string_view typed, const TerminalEncoding& encoding,
-                bool carets) {
+void apply_terminal_echo(ScreenModel& model, std::string_view typed,
+                         const TerminalEncoding& encoding, bool carets) {
     while (!typed.empty()) {
         const auto first = static_cast<std::uint8_t>(typed[0]);
         if (first < 0x80) {

@@ -1,6 +1,6 @@
-// A file name given on the command line, answered at the file-name prompt as
-// if it had been typed there: the console around the program's own passes
-// everything through but its first line input.
+// The console that answers the file-name prompt with a file name given on
+// the command line, as if it had been typed there: around the program's own
+// console, it passes everything through but the first line input.
 #pragma once
 
 #include <optional>
@@ -16,13 +16,13 @@ namespace apps {
 // as it is typed, in code page 852: a character the page lacks shows as '?'.
 // Nothing when the name could not be typed at the prompt at all: it holds a
 // control character, or more characters than the line input takes.
-std::optional<std::string> typed_echo(std::string_view name,
-                                      const console::TerminalEncoding& encoding);
+std::optional<std::string> prompt_echo(std::string_view name,
+                                       const console::TerminalEncoding& encoding);
 
-class PresetFileName : public console::Console {
+class PromptAnsweringConsole : public console::Console {
   public:
-    // `shown` is the name's echo in code page 852 (typed_echo()).
-    PresetFileName(console::Console& inner, std::string name, std::string shown);
+    // `shown` is the name's echo in code page 852 (prompt_echo()).
+    PromptAnsweringConsole(console::Console& inner, std::string name, std::string shown);
 
     void clear_screen() override { inner_.clear_screen(); }
     void move_cursor(std::uint8_t column, std::uint8_t row) override {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "sim/code_addresses.h"
+#include "sim/call_stack.h"
 
 namespace sim {
 

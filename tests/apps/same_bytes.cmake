@@ -1,0 +1,41 @@
+# Runs PROGRAM in DIR with the arguments REFERENCE (separated by |), then once
+# for each entry of PARTS (entries separated by ^, arguments by |), and holds
+# the parts' standard outputs, joined in order, to the reference's byte for
+# byte; with SAME_STDERR their standard errors too. Every run must end with
+# status 0. LAUNCHER: blank-separated words that start the program, if any.
+separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
+
+function(run_program joined out_var err_var)
+    string(REPLACE "|" ";" arguments "${joined}")
+    execute_process(COMMAND ${launcher} "${PROGRAM}" ${arguments}
+        WORKING_DIRECTORY "${DIR}"
+        INPUT_FILE /dev/null
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
+        TIMEOUT 120)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "${PROGRAM} ${arguments}: exit status ${status}\n${err}")
+    endif()
+    set(${out_var} "${out}" PARENT_SCOPE)
+    set(${err_var} "${err}" PARENT_SCOPE)
+endfunction()
+
+run_program("${REFERENCE}" expected_out expected_err)
+if(expected_out STREQUAL "")
+    message(FATAL_ERROR "the reference run wrote nothing")
+endif()
+string(REPLACE "^" ";" parts "${PARTS}")
+set(joined_out "")
+set(joined_err "")
+foreach(part IN LISTS parts)
+    run_program("${part}" out err)
+    string(APPEND joined_out "${out}")
+    string(APPEND joined_err "${err}")
+endforeach()
+if(NOT joined_out STREQUAL expected_out)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/expected.out" "${expected_out}")
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/joined.out" "${joined_out}")
+    message(FATAL_ERROR "standard output differs from ${REFERENCE}: see expected.out, joined.out")
+endif()
+if(SAME_STDERR AND NOT joined_err STREQUAL expected_err)
+    message(FATAL_ERROR "standard error differs from ${REFERENCE}:\n${expected_err}---\n${joined_err}")
+endif()
