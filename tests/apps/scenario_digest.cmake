@@ -1,9 +1,9 @@
 # Runs batch runs, risk curves and analyses from scenarios and from the
-# parameter files they name and
-# holds the SHA-256 of each run's standard output and error against the
-# checked-in one: a scenario with no forces gives its file's bytes, on any
-# number of threads, and every platform the same. PROGRAM, LAUNCHER (blank-separated words before it, if
-# any), DIR (the fixtures), EXPECTED (the digest of all runs' output).
+# parameter files they name: a scenario with no forces gives its file's
+# bytes, on any number of threads. The SHA-256 of the batch runs' standard
+# output and error is held against the checked-in one, the same on every
+# platform. PROGRAM, LAUNCHER (blank-separated words before it, if any), DIR
+# (the fixtures), EXPECTED (the digest of the batch runs' output).
 separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
 set(all "")
 foreach(run "annotated.txt|--batch|-r|20|-g|300|-s|11"
@@ -34,7 +34,12 @@ foreach(run "annotated.txt|--batch|-r|20|-g|300|-s|11"
     if(NOT plain STREQUAL scenario)
         message(FATAL_ERROR "the scenario for ${parameters} runs another history than the file")
     endif()
-    string(APPEND all "${plain}")
+    # The batch run's CSV and summary are the same bytes on every platform;
+    # the risk curve and the analysis print reals of the system's own
+    # arithmetic, so there only the scenario's run must be the file's.
+    if(arguments MATCHES "^--batch")
+        string(APPEND all "${plain}")
+    endif()
 endforeach()
 string(SHA256 digest "${all}")
 if(NOT digest STREQUAL "${EXPECTED}")
