@@ -18,6 +18,7 @@ enum class Id {
     kBatch,
     kAnalyse,
     kRisk,
+    kSummarise,
     kGenerations,
     kSeed,
     kReplicates,
@@ -53,6 +54,8 @@ constexpr std::array kOptions = {
     Option{'r', "replicates", Id::kReplicates, true, true},
     Option{0, "format", Id::kFormat, true, true},
     Option{0, "risk", Id::kRisk, false, true},
+    Option{0, "summarise", Id::kSummarise, false, true},
+    Option{0, "summarize", Id::kSummarise, false, true},
     Option{0, "threshold", Id::kThreshold, true, true},
     Option{0, "groups", Id::kGroups, true, true},
     Option{'v', "verbose", Id::kVerbose, false, true},
@@ -72,6 +75,8 @@ std::string_view mode_option(Mode mode) {
             return "'--analyse'";
         case Mode::kRisk:
             return "'--risk'";
+        case Mode::kSummarise:
+            return "'--summarise'";
         default:
             break;
     }
@@ -236,10 +241,12 @@ class Parser {
                 return;
             case Id::kBatch:
             case Id::kAnalyse:
-            case Id::kRisk: {
+            case Id::kRisk:
+            case Id::kSummarise: {
                 const Mode mode = option.id == Id::kBatch     ? Mode::kBatch
                                   : option.id == Id::kAnalyse ? Mode::kAnalyse
-                                                              : Mode::kRisk;
+                                  : option.id == Id::kRisk    ? Mode::kRisk
+                                                              : Mode::kSummarise;
                 if (result_.mode != Mode::kRun && result_.mode != mode) {
                     error_ = "options " + std::string(mode_option(result_.mode)) + " and " +
                              std::string(mode_option(mode)) + " exclude each other";
@@ -276,6 +283,7 @@ class Parser {
                 if (const auto n = number(spelled, *value, 1, kMaxReplicates)) {
                     replicates_ = static_cast<std::int32_t>(*n);
                 }
+                note(running_option_, spelled);
                 break;
             case Id::kLang:
                 result_.language = screen_language_named(*value);
@@ -301,6 +309,7 @@ class Parser {
                 if (const auto n = number(spelled, *value, 1, kMaxJobs)) {
                     result_.jobs = static_cast<std::int32_t>(*n);
                 }
+                note(running_option_, spelled);
                 break;
             case Id::kFirstReplicate:
                 if (const auto n = number(spelled, *value, 0, kMaxReplicateNumber)) {
@@ -397,8 +406,27 @@ class Parser {
             error_ = "option " + quoted(verbose_option_) + " needs '--batch' or '--risk'";
             return;
         }
-        if ((mode == Mode::kAnalyse || mode == Mode::kRisk) && !batch_option_.empty()) {
+        if ((mode == Mode::kAnalyse || mode == Mode::kRisk || mode == Mode::kSummarise) &&
+            !batch_option_.empty()) {
             error_ = "option " + quoted(batch_option_) + " needs '--batch'";
+            return;
+        }
+        if (mode == Mode::kSummarise) {
+            // The replicates are those the CSVs hold; nothing is run.
+            if (result_.scenario) {
+                error_ =
+                    "option '--scenario' does not go with '--summarise', which runs no "
+                    "replicate";
+                return;
+            }
+            if (!running_option_.empty()) {
+                error_ = "option " + quoted(running_option_) +
+                         " does not go with '--summarise', which runs no replicate";
+                return;
+            }
+            result_.inputs = operands_;
+            result_.risk = !risk_option_.empty();
+            result_.generations = generations_.value_or(kBatchGenerations);
             return;
         }
         const std::size_t most = 1;
@@ -451,9 +479,10 @@ class Parser {
     std::vector<std::string> operands_;
     std::optional<std::int32_t> generations_;
     std::optional<std::int32_t> replicates_;
-    std::string run_option_;     // the first option that only a batch run or analysis takes
-    std::string format_option_;  // the first option that only the analysis takes
-    std::string risk_option_;    // the first option of the risk curve
+    std::string run_option_;      // the first option that only a batch run or analysis takes
+    std::string format_option_;   // the first option that only the analysis takes
+    std::string risk_option_;     // the first option of the risk curve
+    std::string running_option_;  // the first option about running replicates
     std::string verbose_option_;
     std::string plot_option_;
     std::string batch_option_;  // the first option that only a batch run takes
@@ -502,6 +531,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
         text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
         text += "       " + name +
                 " --risk FILE [--threshold N] [--groups A-B] [-g N] [-s SEED] [-r R]\n";
+        text += "       " + name +
+                " --summarise [-g N] [-s SEED] [-v] [--threshold N] [--groups A-B]\n";
+        text += "       " + std::string(name.size(), ' ') + "             [CSV|-]...\n";
         text +=
             "\n"
             "Simulates an age-structured population individual by individual and draws it\n"
@@ -526,8 +558,11 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "      --risk            the risk curve: for every generation the share of\n"
             "                        replicates fallen to the threshold by then, as TSV on\n"
             "                        standard output, the time to fall on standard error\n"
-            "  -g, --generations=N   generations per run, 1..2147483647\n"
-            "                        (default 1000 with --batch, 100 otherwise)\n"
+            "      --summarise       the summary of the batch CSVs named (shards run apart,\n"
+            "                        in any order), as --batch gives it; with --threshold or\n"
+            "                        --groups the risk curve, as --risk gives it\n"
+            "  -g, --generations=N   generations per run, 1..2147483647 (default 1000 with\n"
+            "                        --batch and --summarise, 100 otherwise)\n"
             "  -s, --seed=SEED       seed of the first replicate, 0..4294967295 (default 0);\n"
             "                        replicate r runs with SEED + r\n"
             "  -r, --replicates=R    number of replicates, 1..1000000\n"

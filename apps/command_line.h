@@ -14,12 +14,13 @@
 namespace apps {
 
 enum class Mode {
-    kRun,      // the live screen, as without arguments
-    kHelp,     // usage on standard output
-    kVersion,  // name and version on standard output
-    kBatch,    // runs without a terminal, CSV on standard output
-    kAnalyse,  // the matrix analysis beside simulated replicates
-    kRisk,     // the risk curve of simulated replicates, TSV on standard output
+    kRun,        // the live screen, as without arguments
+    kHelp,       // usage on standard output
+    kVersion,    // name and version on standard output
+    kBatch,      // runs without a terminal, CSV on standard output
+    kAnalyse,    // the matrix analysis beside simulated replicates
+    kRisk,       // the risk curve of simulated replicates, TSV on standard output
+    kSummarise,  // the summary or the risk curve of batch CSVs made elsewhere
 };
 
 enum class AnalysisFormat { kTable, kTsv };
@@ -75,6 +76,12 @@ struct CommandLine {
     std::int32_t first_replicate = 0;
     // Whether a batch's CSV starts with its header line.
     bool csv_header = true;
+    // --summarise: the batch CSVs to read, in any order; none for standard
+    // input.
+    std::vector<std::string> inputs;
+    // --summarise with --threshold or --groups: the risk curve, not the
+    // summary.
+    bool risk = false;
     // --plot: the SVG picture of the replicates is written here as well.
     std::optional<std::string> plot;
     // --scenario: the scenario file, in place of `file`.

@@ -40,6 +40,10 @@ std::string quoted(std::string_view text) {
     return result;
 }
 
+std::string counted(std::int64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 bool report(std::string_view program, std::string_view message) {
     std::string line(program);
     line += ": ";

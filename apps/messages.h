@@ -3,6 +3,7 @@
 // in single quotes, and says why where the system said so.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace apps {
 // bytes. Other bytes stay as they are, so a name in the terminal's own
 // encoding reads as typed, and a Windows path keeps its backslashes.
 std::string quoted(std::string_view text);
+
+// "1 generation", "2 generations": the count and the noun that goes with it.
+std::string counted(std::int64_t count, std::string_view one, std::string_view many);
 
 // "PROGRAM: MESSAGE\n", written to standard error in one piece. False when
 // it could not be written.

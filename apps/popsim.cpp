@@ -3,6 +3,7 @@
 #include "apps/headless/batch_run.h"
 #include "apps/headless/risk_run.h"
 #include "apps/headless/scenario_run.h"
+#include "apps/headless/summarise_run.h"
 #include "apps/program_main.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
         .batch = &apps::run_batch,
         .analyse = &apps::run_analysis,
         .risk = &apps::run_risk,
+        .summarise = &apps::run_summarise,
         .scenario = &apps::live_scenario_file,
     };
     return apps::program_main(program, argc, argv);

@@ -42,6 +42,10 @@ inline bool write_stdout(std::string_view text) {
 // be redrawn in place.
 bool is_terminal(std::FILE* stream);
 
+// The whole content of the file named `name` (in the encoding names are
+// kept in); false with errno set when it cannot be opened or read.
+bool read_whole_file(const std::string& name, std::string& text);
+
 // One read of standard input, as it comes: `out` is empty at its end.
 // False when the read failed.
 bool read_standard_input(std::string& out);

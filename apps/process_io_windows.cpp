@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
+
 #include "apps/process_io.h"
 #include "console/text/utf16.h"
 
@@ -84,6 +86,32 @@ bool read_standard_input(std::string& out) {
     }
     out.assign(buffer, static_cast<std::size_t>(got));
     return true;
+}
+
+namespace {
+
+std::wstring wide_name(const std::string& name) {
+    const std::u16string utf16 = console::utf16_of_utf8(name);
+    return std::wstring(utf16.begin(), utf16.end());
+}
+
+}  // namespace
+
+bool read_whole_file(const std::string& name, std::string& text) {
+    std::FILE* file = _wfopen(wide_name(name).c_str(), L"rb");
+    if (file == nullptr) {
+        return false;
+    }
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    errno = error;
+    return !failed;
 }
 
 }  // namespace apps

@@ -55,8 +55,8 @@ int program_main(const Program& program, int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     use_binary_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
-    const bool batch_runs =
-        program.batch != nullptr && program.analyse != nullptr && program.risk != nullptr;
+    const bool batch_runs = program.batch != nullptr && program.analyse != nullptr &&
+                            program.risk != nullptr && program.summarise != nullptr;
     const ParsedCommandLine parsed = parse_command_line(arguments, batch_runs);
     if (!parsed.command_line) {
         return refuse(program.name, parsed.error);
@@ -68,14 +68,20 @@ int program_main(const Program& program, int argc, char** argv) {
             return show(program.name, usage_text(program.name, batch_runs));
         case Mode::kVersion:
             return show(program.name, std::string(program.name) + " " + POPSIM_VERSION + "\n");
+        // The command line has these three modes only when batch_runs says all are there.
         case Mode::kBatch:
             keep_output_on_interrupt();
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.batch(program.name, program.edition(), command_line);
         case Mode::kAnalyse:
             keep_output_on_interrupt();
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.analyse(program.name, program.edition(), command_line);
         case Mode::kRisk:
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
             return program.risk(program.name, program.edition(), command_line);
+        case Mode::kSummarise:
+            return program.summarise(program.name, program.edition(), command_line);
         case Mode::kRun:
             break;
     }

@@ -26,6 +26,7 @@ struct Program {
     HeadlessRun batch = nullptr;
     HeadlessRun analyse = nullptr;
     HeadlessRun risk = nullptr;
+    HeadlessRun summarise = nullptr;
     LiveScenario scenario = nullptr;
 };
 

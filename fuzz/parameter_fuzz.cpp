@@ -162,6 +162,9 @@ Outcome read_once(FuzzConsole& screen) {
 // The record after the file was read, to hold the keyboard's result against.
 sim::Population from_file;
 
+// Bit for bit: the rates the two reads give must be the same doubles, a
+// negative zero or a NaN included, which comparing their values would miss.
+// NOLINTBEGIN(bugprone-suspicious-memory-comparison)
 NOT_TRACED bool same_state(const sim::Population& a, const sim::Population& b) {
     return a.population == b.population && a.groups == b.groups &&
            std::memcmp(a.ages, b.ages, sizeof a.ages) == 0 &&
@@ -171,6 +174,7 @@ NOT_TRACED bool same_state(const sim::Population& a, const sim::Population& b) {
            a.generation == b.generation && a.bar_scale == b.bar_scale &&
            a.sample_factor == b.sample_factor && a.too_large == b.too_large;
 }
+// NOLINTEND(bugprone-suspicious-memory-comparison)
 
 // The bytes as a file the reader opens by name: one in memory where the
 // system has such files, since the fuzzer makes thousands a second; one in

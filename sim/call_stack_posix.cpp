@@ -1,8 +1,7 @@
-#include <dlfcn.h>
-#include <execinfo.h>
-#include <link.h>
-
-#include <algorithm>
+// The call stack where the system offers no way to list it or to say where
+// the program was loaded: the stack is walked with the unwinder that C++
+// exceptions already need, so it is there wherever the program runs.
+#include <unwind.h>
 
 #include "sim/call_stack.h"
 
@@ -10,74 +9,52 @@ namespace sim {
 
 namespace {
 
-// Where the program's own code lies in memory, found once: the load base
-// that reported addresses are taken relative to, and the extent of its
-// loaded segments, which tells the program's routines from the C library's.
-struct OwnImage {
-    std::uintptr_t base = 0;
-    std::uintptr_t low = 0;
-    std::uintptr_t high = 0;
+// Without a way to ask the system where the program lies, its code is taken
+// to be what lies within this distance of this unit: a program's own code
+// is a few megabytes at most, while the shared libraries and the system's
+// start-up code, whose place changes from run to run, are mapped far away
+// from it. (Where a library is linked into the program, it moves with it.)
+constexpr std::uintptr_t kOwnCodeReach = std::uintptr_t{64} << 20;
+
+constexpr int kMaxFrames = 64;
+
+struct Walk {
+    std::uintptr_t frames[kMaxFrames];
+    int count = 0;
 };
 
-int find_segments(dl_phdr_info* info, std::size_t, void* data) {
-    auto* image = static_cast<OwnImage*>(data);
-    std::uintptr_t low = UINTPTR_MAX;
-    std::uintptr_t high = 0;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const auto& segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD) {
-            continue;
-        }
-        const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-        low = std::min(low, start);
-        high = std::max(high, start + segment.p_memsz);
-    }
-    const auto here = reinterpret_cast<std::uintptr_t>(&find_segments);
-    if (here < low || here >= high) {
-        return 0;
-    }
-    image->low = low;
-    image->high = high;
-    return 1;
-}
-
-const OwnImage& own_image() {
-    static const OwnImage image = [] {
-        OwnImage found;
-        dl_iterate_phdr(find_segments, &found);
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&find_segments), &info) != 0) {
-            found.base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-        }
-        return found;
-    }();
-    return image;
+_Unwind_Reason_Code take_frame(_Unwind_Context* context, void* data) {
+    auto* walk = static_cast<Walk*>(data);
+    walk->frames[walk->count++] = static_cast<std::uintptr_t>(_Unwind_GetIP(context));
+    return walk->count == kMaxFrames ? _URC_END_OF_STACK : _URC_NO_REASON;
 }
 
 }  // namespace
 
 std::vector<std::uintptr_t> own_return_addresses(const void* arose) {
-    constexpr int kMaxFrames = 64;
-    void* frames[kMaxFrames];
-    const int count = backtrace(frames, kMaxFrames);
+    Walk walk;
+    _Unwind_Backtrace(take_frame, &walk);
 
-    // Whatever the unwinder lists before `arose` (this function, its
-    // caller, an interposed backtrace()) is left out.
+    // The frames before `arose` (this function and its caller) are left out.
     int first = 0;
-    for (int i = 0; i < count; ++i) {
-        if (frames[i] == arose) {
+    for (int i = 0; i < walk.count; ++i) {
+        if (walk.frames[i] == reinterpret_cast<std::uintptr_t>(arose)) {
             first = i;
             break;
         }
     }
-    const OwnImage& own = own_image();
+    // The addresses are reported from a point that moves with the program:
+    // that distance below one of its own routines, so that each of its own
+    // comes out positive.
+    const auto anchor = reinterpret_cast<std::uintptr_t>(&own_return_addresses);
+    const std::uintptr_t base = anchor > kOwnCodeReach ? anchor - kOwnCodeReach : 0;
     std::vector<std::uintptr_t> addresses;
-    for (int i = first; i < count; ++i) {
-        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
-        if (address < own.low || address >= own.high) {
+    for (int i = first; i < walk.count; ++i) {
+        const std::uintptr_t address = walk.frames[i];
+        if (address < base || address - base >= 2 * kOwnCodeReach) {
             continue;
         }
-        addresses.push_back((address - own.base) & 0xFFFFFFFFu);
+        addresses.push_back((address - base) & 0xFFFFFFFFu);
     }
     return addresses;
 }

@@ -26,6 +26,9 @@ struct Population {
     double bar_scale;                        // screen rows per individual
     double sample_factor;                    // share of the notional population held
     bool too_large;                          // the sample can no longer stand for it
+
+    // Field by field: a copy need not copy the padding between them.
+    friend bool operator==(const Population&, const Population&) = default;
 };
 
 // The one record; zero at program start.

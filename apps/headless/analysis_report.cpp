@@ -1,4 +1,5 @@
 #include "apps/headless/analysis_report.h"
+#include "apps/messages.h"
 
 #include <charconv>
 #include <cmath>
@@ -181,12 +182,16 @@ std::string analysis_table(const AnalysisResults& results) {
     const std::int32_t at = sim.at_generation;
     const std::string last = std::to_string(results.generations);
 
-    std::string text = "Leslie matrix of " + results.file + ": " + std::to_string(results.groups) +
-                       " age groups, " + std::to_string(results.starting_population) +
-                       " individuals in group 1 at the start\n";
-    text += "Replicates: " + std::to_string(sim.replicates) + " of " + last +
-            " generations, seeds " + std::to_string(results.seed) + " to " +
-            std::to_string(std::int64_t{results.seed} + sim.replicates - 1) + "\n\n";
+    std::string text = "Leslie matrix of " + results.file + ": " +
+                       counted(results.groups, "age group", "age groups") + ", " +
+                       counted(results.starting_population, "individual", "individuals") +
+                       " in group 1 at the start\n";
+    const std::string last_seed = std::to_string(std::int64_t{results.seed} + sim.replicates - 1);
+    text += "Replicates: " + std::to_string(sim.replicates) + " of " +
+            counted(results.generations, "generation", "generations") +
+            (sim.replicates == 1 ? ", seed " + last_seed
+                                 : ", seeds " + std::to_string(results.seed) + " to " + last_seed) +
+            "\n\n";
 
     text += table_row("", {"asymptotic", "expected", "simulated"});
     text += table_row(
@@ -233,7 +238,7 @@ std::string analysis_table(const AnalysisResults& results) {
         "            that died out counted as 0.\n";
     if (m.lambda == 0) {
         text += "Nobody is ever born: every population dies out within " +
-                std::to_string(results.groups) + " generations.\n";
+                counted(results.groups, "generation", "generations") + ".\n";
     } else if (m.period > 1) {
         text += "Newborns come only at ages that are multiples of " + std::to_string(m.period) +
                 " generations: the matrix is periodic, and the age structure oscillates\n"

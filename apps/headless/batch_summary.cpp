@@ -1,4 +1,5 @@
 #include "apps/headless/batch_summary.h"
+#include "apps/messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +39,11 @@ std::string replicate_line(std::int32_t replicate, std::uint32_t seed,
             line += "too large for the sample in generation " + std::to_string(outcome.generation);
             break;
         case Ending::kLastGeneration:
-            line += std::to_string(outcome.individuals) + " individuals";
+            line += counted(outcome.individuals, "individual", "individuals");
             if (outcome.sample_factor != 1) {
                 line += " standing for " + figure(std::round(outcome.notional()));
             }
-            line += " after " + std::to_string(outcome.generation) + " generations";
+            line += " after " + counted(outcome.generation, "generation", "generations");
             break;
     }
     return line + "\n";
@@ -139,7 +140,7 @@ std::string summary_text(const std::vector<ReplicateOutcome>& outcomes, std::int
         std::sort(survivors.begin(), survivors.end());
         text += "quartiles " + figure(quantile(survivors, 0.25)) + ", " +
                 figure(quantile(survivors, 0.5)) + ", " + figure(quantile(survivors, 0.75)) + " (" +
-                std::to_string(survivors.size()) + " survivors";
+                counted(static_cast<std::int64_t>(survivors.size()), "survivor", "survivors");
         if (too_large > 0) {
             text += ", " + std::to_string(too_large) + " of them too large for the sample";
         }

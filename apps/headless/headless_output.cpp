@@ -33,7 +33,7 @@ int report_write_failure(std::string_view program, const WriteFailure& failure) 
 std::string progress_text(std::string_view program, std::int64_t done, std::int64_t total,
                           double elapsed_seconds) {
     std::string text = std::string(program) + ": " + std::to_string(done) + " of " +
-                       std::to_string(total) + " replicates, " +
+                       counted(total, "replicate", "replicates") + ", " +
                        percent_text(total > 0 ? static_cast<double>(done) / total : 0);
     if (done > 0 && done < total) {
         const auto left = static_cast<std::int64_t>(

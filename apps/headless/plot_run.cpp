@@ -1,4 +1,5 @@
 #include "apps/headless/plot_run.h"
+#include "apps/messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -197,8 +198,8 @@ PlotInput collect_plot(const std::string& source, std::uint16_t starting_populat
     input.title = "popsim: " + source;
     input.subtitle =
         std::to_string(replicates) + (replicates == 1 ? " run" : " runs") + " of " +
-        std::to_string(generations) + " generations from " + std::to_string(starting_population) +
-        " individuals in group 1, seed" +
+        counted(generations, "generation", "generations") + " from " +
+        counted(starting_population, "individual", "individuals") + " in group 1, seed" +
         (replicates == 1 ? " " + last_seed : "s " + std::to_string(seed) + " to " + last_seed);
     input.population_note =
         "Median and band over " +

@@ -3,35 +3,57 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <vector>
 
 namespace console {
 
 namespace {
 
-// Whether a signal's default action ends the process. Only a few do not: the
-// ones ignored by default, the ones that stop or continue the process, and
-// the two that cannot be caught at all. Every other signal ends it, the
-// real-time ones SIGRTMIN..SIGRTMAX included, and on each of them the
+// The signals whose default action ends the process: on each of them the
 // terminal is given back first, then the signal takes its default course.
-// One that was ignored at start (a program started under nohup, say) stays
-// ignored.
-bool ends_the_process(int signal) {
-    switch (signal) {
-        case SIGCHLD:
-        case SIGURG:
-        case SIGWINCH:
-        case SIGCONT:
-        case SIGTSTP:
-        case SIGTTIN:
-        case SIGTTOU:
-        case SIGSTOP:
-        case SIGKILL:
-            return false;
-        default:
-            return true;
-    }
+// Left out are the ones ignored by default, the ones that stop or continue the
+// process, and the two that cannot be caught at all. One that was ignored at
+// start (a program started under nohup, say) stays ignored.
+constexpr int kNamedEndingSignals[] = {
+    SIGABRT,   SIGALRM, SIGBUS,  SIGFPE,  SIGHUP,  SIGILL,  SIGINT,    SIGPIPE, SIGPROF, SIGQUIT,
+    SIGSEGV,   SIGSYS,  SIGTERM, SIGTRAP, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU, SIGXFSZ,
+// Not every system has these; where one does, it ends the process.
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The named signals and, where the system has them, the real-time ones
+// SIGRTMIN..SIGRTMAX, each once (a system may give one number two names).
+// Those the C library keeps for itself refuse a handler and are left alone.
+const std::vector<int>& ending_signals() {
+    static const std::vector<int> signals = [] {
+        std::vector<int> all(std::begin(kNamedEndingSignals), std::end(kNamedEndingSignals));
+#ifdef SIGRTMIN
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+            all.push_back(signal);
+        }
+#endif
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }();
+    return signals;
 }
 
 Handover g_handover;
@@ -39,17 +61,21 @@ volatile sig_atomic_t g_installed = 0;
 volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_continued = 0;  // counts the SIGCONTs handled
 
-// The actions before the terminal was taken over, by signal number.
+// The actions before the terminal was taken over, one for each signal whose
+// action was replaced.
 struct SavedAction {
+    int signal = 0;
     bool saved = false;
     struct sigaction action;
 };
-std::array<SavedAction, NSIG> g_previous{};
+std::vector<SavedAction> g_previous;
 
 // Installs `action` for `signal`, keeping what was there before.
-void replace_action(int signal, const struct sigaction& action) {
-    SavedAction& previous = g_previous[static_cast<std::size_t>(signal)];
+const SavedAction& replace_action(int signal, const struct sigaction& action) {
+    SavedAction& previous = g_previous.emplace_back();
+    previous.signal = signal;
     previous.saved = sigaction(signal, &action, &previous.action) == 0;
+    return previous;
 }
 
 void write_raw(int fd, std::string_view bytes) {
@@ -163,20 +189,11 @@ struct sigaction stop_action() {
     return action;
 }
 
-// Every signal number the system has; those the C library keeps for itself
-// refuse a handler and are left alone.
-constexpr int kFirstSignal = 1;
-int last_signal() {
-    return SIGRTMAX < NSIG ? SIGRTMAX : NSIG - 1;
-}
-
 sigset_t handled_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal = kFirstSignal; signal <= last_signal(); ++signal) {
-        if (ends_the_process(signal)) {
-            sigaddset(&set, signal);
-        }
+    for (const int signal : ending_signals()) {
+        sigaddset(&set, signal);
     }
     sigaddset(&set, SIGTSTP);
     sigaddset(&set, SIGCONT);
@@ -191,12 +208,11 @@ void install_terminal_handlers(const Handover& handover) {
     struct sigaction ending {};
     ending.sa_handler = on_ending_signal;
     ending.sa_mask = handled_signals();
-    for (int signal = kFirstSignal; signal <= last_signal(); ++signal) {
-        if (!ends_the_process(signal)) {
-            continue;
-        }
-        replace_action(signal, ending);
-        const SavedAction& previous = g_previous[static_cast<std::size_t>(signal)];
+    // Room for every replaced action is made before the first is replaced.
+    g_previous.clear();
+    g_previous.reserve(ending_signals().size() + 3);
+    for (const int signal : ending_signals()) {
+        const SavedAction& previous = replace_action(signal, ending);
         if (previous.saved && previous.action.sa_handler == SIG_IGN) {
             sigaction(signal, &previous.action, nullptr);
         }
@@ -229,12 +245,12 @@ void remove_terminal_handlers() {
 
 void abandon_terminal_handlers() {
     g_installed = 0;
-    for (std::size_t signal = 0; signal < g_previous.size(); ++signal) {
-        if (g_previous[signal].saved) {
-            sigaction(static_cast<int>(signal), &g_previous[signal].action, nullptr);
-            g_previous[signal].saved = false;
+    for (const SavedAction& previous : g_previous) {
+        if (previous.saved) {
+            sigaction(previous.signal, &previous.action, nullptr);
         }
     }
+    g_previous.clear();
 }
 
 bool terminal_handlers_installed() {

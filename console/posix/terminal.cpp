@@ -1,7 +1,6 @@
 #include "console/posix/terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <span>
 
+#include "console/posix/descriptor_wait.h"
 #include "console/posix/signals.h"
 #include "console/vt/sequences.h"
 
@@ -70,7 +71,7 @@ int set_settings(int fd, const termios& settings) {
     return 0;
 }
 
-// A system short of memory for a moment: poll() says EAGAIN (or ENOMEM). The
+// A system short of memory for a moment: the wait says EAGAIN (or ENOMEM). The
 // wait is tried again a millisecond later, for a second at most.
 constexpr int kShortagesBeforeGivingUp = 1000;
 
@@ -81,8 +82,8 @@ void pause_a_millisecond() {
 
 // Waits until `fd` takes output again; false when it cannot.
 bool wait_writable(int fd) {
-    pollfd ready{fd, POLLOUT, 0};
-    for (int shortages = 0; poll(&ready, 1, -1) < 0;) {
+    Watch writable{fd, Watch::For::kOutput};
+    for (int shortages = 0; wait_for(std::span(&writable, 1), -1) < 0;) {
         if (errno == EAGAIN || errno == ENOMEM) {
             if (++shortages == kShortagesBeforeGivingUp) {
                 return false;
@@ -92,7 +93,30 @@ bool wait_writable(int fd) {
             return false;
         }
     }
-    return (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    return !writable.failed;
+}
+
+// The pipe that the signal handlers wake a wait with: neither end is passed
+// on to a program started from here, and neither blocks, so that a handler
+// never waits on a full pipe and emptying it stops when it is empty. 0, or the
+// error that kept it from being made.
+int open_wake_pipe(int (&ends)[2]) {
+    if (pipe(ends) != 0) {
+        return errno;
+    }
+    for (const int end : ends) {
+        const int descriptor_flags = fcntl(end, F_GETFD);
+        const int status_flags = fcntl(end, F_GETFL);
+        if (descriptor_flags == -1 || status_flags == -1 ||
+            fcntl(end, F_SETFD, descriptor_flags | FD_CLOEXEC) == -1 ||
+            fcntl(end, F_SETFL, status_flags | O_NONBLOCK) == -1) {
+            const int error = errno;
+            close(ends[0]);
+            close(ends[1]);
+            return error;
+        }
+    }
+    return 0;
 }
 
 // The window of the terminal on `fd`, or `otherwise` when it does not say.
@@ -132,8 +156,8 @@ std::unique_ptr<Terminal> Terminal::attach(int fd, bool owns_fd, std::string& er
     }
     const WindowSize size = size_of(fd, WindowSize{});
     int wake[2];
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        return fail(std::string("pipe: ") + std::strerror(errno));
+    if (const int failure = open_wake_pipe(wake); failure != 0) {
+        return fail(std::string("pipe: ") + std::strerror(failure));
     }
     std::unique_ptr<Terminal> terminal(new Terminal(fd, owns_fd, saved, size, wake[0], wake[1]));
     const HandlerBlock block;
@@ -184,9 +208,9 @@ WindowSize Terminal::current_size() const {
 }
 
 Terminal::Ready Terminal::wait(int timeout_ms, bool for_input) {
-    pollfd fds[2] = {{wake_read_, POLLIN, 0}, {fd_, POLLIN, 0}};
+    Watch watches[2] = {{wake_read_, Watch::For::kInput}, {fd_, Watch::For::kInput}};
     Ready ready;
-    const int count = poll(fds, for_input ? 2 : 1, timeout_ms);
+    const int count = wait_for(std::span(watches, for_input ? 2 : 1), timeout_ms);
     if (count < 0) {
         if (errno == EINTR) {
             return ready;  // a signal came: the caller looks again
@@ -195,17 +219,11 @@ Terminal::Ready Terminal::wait(int timeout_ms, bool for_input) {
             pause_a_millisecond();
             return ready;
         }
-        throw TerminalError("poll", errno);
+        throw TerminalError(wait_call(), errno);
     }
     shortages_ = 0;
-    if (count == 0) {
-        return ready;  // the time is up
-    }
-    if (((fds[0].revents | (for_input ? fds[1].revents : 0)) & POLLNVAL) != 0) {
-        throw TerminalError("poll", EBADF);
-    }
-    ready.woken = fds[0].revents != 0;
-    ready.input = for_input && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    ready.woken = watches[0].ready;
+    ready.input = for_input && watches[1].ready;
     return ready;
 }
 

@@ -169,8 +169,8 @@ double round_to_double(const Exact& x) {
     if (r.overflow) {
         bits |= std::uint64_t{0x7FF} << 52;
     } else if ((r.m >> 52) != 0) {
-        const auto biased = static_cast<std::uint64_t>(r.exponent + 52 + kDoubleBias);
-        bits |= (biased << 52) | (r.m & ((std::uint64_t{1} << 52) - 1));
+        const int biased = r.exponent + 52 + kDoubleBias;
+        bits |= (static_cast<std::uint64_t>(biased) << 52) | (r.m & ((std::uint64_t{1} << 52) - 1));
     } else {
         bits |= r.m;  // subnormal or zero
     }

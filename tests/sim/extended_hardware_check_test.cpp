@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -74,7 +75,7 @@ bool same_double(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) {
         return std::isnan(a) && std::isnan(b);
     }
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // The hardware's results go through a volatile, so that the compiler cannot
@@ -129,7 +130,8 @@ Extended with_exponent(Extended b, int biased) {
 
 long cases(long base) {
     const char* soak = std::getenv("POPSIM_SOAK");
-    long factor = soak != nullptr ? std::atol(soak) : 1;
+    // A value that is no number soaks as long as none.
+    long factor = soak != nullptr ? std::atol(soak) : 1;  // NOLINT(cert-err34-c)
     if (factor < 1) {
         factor = 1;
     }

@@ -120,7 +120,7 @@ TEST(AdvanceGeneration, ThinningRepeatsWhileTheTableWouldStillOverflow) {
 
     // Everyone survives and bears; the first thinning removes nobody, the
     // second all but the last 9,999.
-    constexpr long kStep = 2 * 49999;
+    constexpr long kStep = 2L * 49999;
     constexpr long kFirstThinning = kStep + 49999;
     sim::reset_random();
     scripted_random::source = [](long n) {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -122,7 +121,7 @@ TEST(AdvanceGeneration, AnEmptyPopulationDrawsNothingAndChangesNothing) {
     start(0, {0.1, 0.2}, {0.5, 0.5});
     const auto before = std::make_unique<sim::Population>(pop);
     sim::advance_generation();
-    EXPECT_EQ(std::memcmp(&pop, before.get(), sizeof pop), 0);
+    EXPECT_TRUE(pop == *before);
     EXPECT_EQ(counter.draws_so_far(), 0);
 }
 

@@ -47,7 +47,7 @@ class ParameterInput : public ::testing::Test {
 
     // A parameter file in the test's directory; returns its path.
     std::string file(const std::string& contents, const std::string& name = "params.txt") {
-        const std::string path = dir_ + "/" + name;
+        std::string path = dir_ + "/" + name;
         std::ofstream(path, std::ios::binary) << contents;
         files_.push_back(path);
         return path;

@@ -330,8 +330,8 @@ TEST_F(ScreenOutput, EveryFrameEndsWithAFiftyMillisecondPauseOverTheFinishedFram
     sim::draw_frame();
     ASSERT_EQ(screen.events.size(), 4u);
     for (int frame = 0; frame < 2; ++frame) {
-        const auto& before = screen.events[static_cast<std::size_t>(2 * frame)];
-        const auto& after = screen.events[static_cast<std::size_t>(2 * frame + 1)];
+        const auto& before = screen.events[2 * static_cast<std::size_t>(frame)];
+        const auto& after = screen.events[2 * static_cast<std::size_t>(frame) + 1];
         EXPECT_EQ(before.wait, Wait::kSleep);
         EXPECT_EQ(before.ms, 0) << "the heading's own wait of 0";
         EXPECT_EQ(after.wait, Wait::kSleep);

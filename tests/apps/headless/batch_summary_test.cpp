@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                              "replicate 2 (seed 9): too large for the sample in generation 34\n"},
                     LineCase{{Ending::kLastGeneration, 1000, 231, 1},
                              "replicate 2 (seed 9): 231 individuals after 1000 generations\n"},
+                    // One of each is said so.
+                    LineCase{{Ending::kLastGeneration, 1, 1, 1},
+                             "replicate 2 (seed 9): 1 individual after 1 generation\n"},
                     LineCase{
                         {Ending::kLastGeneration, 500, 40000, 0.2},
                         "replicate 2 (seed 9): 40000 individuals standing for 200000 after 500 "
@@ -106,7 +109,7 @@ TEST(Summary, RunsTooLargeEarlierAreCensored) {
               "censored: 1 run grew too large for the sample, in generation 5\n"
               "generation of extinction: mean 6.5, median 6.5\n"
               "final notional population of the survivors: quartiles 100, 100, 100 "
-              "(1 survivors; the censored left out)\n");
+              "(1 survivor; the censored left out)\n");
 }
 
 struct CensoringCase {

@@ -2,8 +2,10 @@
 // through the C library's iconv (POSIX).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/text/encoding.h"
@@ -79,24 +81,43 @@ TEST(FromLocale, PlainCLocaleIsTakenAsUtf8) {
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-// A Latin-2 locale: an installed one, or one compiled for the test when the
-// locale sources are there.
+// A locale of the language `source` in the charset `charmap`: an installed
+// one, or one compiled for the test when the locale sources are there. It is
+// compiled for this machine's byte order, as a cross build's emulator runs
+// the build machine's localedef, and into a folder of its own, as other test
+// programs may be compiling theirs at the same time.
+bool enter_locale(const std::string& source, const std::string& charmap) {
+    const std::string name = source + "." + charmap;
+    if (std::setlocale(LC_CTYPE, name.c_str()) != nullptr) {
+        return true;
+    }
+    std::string dir = ::testing::TempDir() + "popsim_locales.XXXXXX";
+    if (mkdtemp(dir.data()) == nullptr) {
+        return false;
+    }
+    const char* byte_order =
+        std::endian::native == std::endian::big ? "--big-endian" : "--little-endian";
+    const std::string command = std::string("localedef ") + byte_order + " -i " + source + " -f " +
+                                charmap + " '" + dir + "/" + name + "' >/dev/null 2>&1";
+    bool entered = false;
+    if (std::system(command.c_str()) == 0) {
+        setenv("LOCPATH", dir.c_str(), 1);
+        entered = std::setlocale(LC_CTYPE, name.c_str()) != nullptr;
+        unsetenv("LOCPATH");
+    }
+    // What setlocale loaded stays loaded without its files.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return entered;
+}
+
 bool enter_latin2_locale() {
-    for (const char* name : {"hu_HU.ISO-8859-2", "hu_HU.iso88592", "cs_CZ.ISO-8859-2"}) {
+    for (const char* name : {"hu_HU.iso88592", "cs_CZ.ISO-8859-2"}) {
         if (std::setlocale(LC_CTYPE, name) != nullptr) {
             return true;
         }
     }
-    const std::string dir = ::testing::TempDir() + "popsim_locales";
-    const std::string command = "mkdir -p '" + dir + "' && localedef -i hu_HU -f ISO-8859-2 '" +
-                                dir + "/hu_HU.ISO-8859-2' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        return false;
-    }
-    setenv("LOCPATH", dir.c_str(), 1);
-    const bool entered = std::setlocale(LC_CTYPE, "hu_HU.ISO-8859-2") != nullptr;
-    unsetenv("LOCPATH");
-    return entered;
+    return enter_locale("hu_HU", "ISO-8859-2");
 }
 
 TEST(FromLocale, Latin2LocaleGoesThroughItsCharset) {
@@ -115,5 +136,45 @@ TEST(FromLocale, Latin2LocaleGoesThroughItsCharset) {
     EXPECT_EQ(encoding.decode_one("\xFB", ch), 1u);
     EXPECT_EQ(ch, U'ű');
 }
+
+// A terminal whose locale is in one of these charsets must be spoken to in
+// it. The C library has such a locale wherever it has the locale sources, and
+// then it should convert the charset too: falling back to UTF-8 means its
+// charset modules are missing, which a real terminal would show only as
+// garbled letters.
+struct LocaleCharset {
+    const char* source;
+    const char* charmap;
+};
+
+void PrintTo(const LocaleCharset& locale, std::ostream* out) {
+    *out << locale.source << '.' << locale.charmap;
+}
+
+class LocaleCharsetTest : public ::testing::TestWithParam<LocaleCharset> {};
+
+TEST_P(LocaleCharsetTest, IsSpokenInsteadOfFallingBackToUtf8) {
+    const LocaleCharset& locale = GetParam();
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    const bool entered = enter_locale(locale.source, locale.charmap);
+    const TerminalEncoding encoding = TerminalEncoding::from_locale();
+    std::setlocale(LC_CTYPE, saved.c_str());
+    if (!entered) {
+        GTEST_SKIP() << "no " << locale.source << " locale sources here to make the locale from";
+    }
+    EXPECT_FALSE(encoding.is_utf8())
+        << "the C library has a locale in " << locale.charmap
+        << " but cannot convert that charset: are its charset modules where it looks for them?";
+}
+
+INSTANTIATE_TEST_SUITE_P(FromLocale, LocaleCharsetTest,
+                         ::testing::Values(LocaleCharset{"hu_HU", "ISO-8859-2"},
+                                           LocaleCharset{"hu_HU", "IBM852"},
+                                           LocaleCharset{"ja_JP", "EUC-JP"}),
+                         [](const ::testing::TestParamInfo<LocaleCharset>& info) {
+                             std::string name = info.param.charmap;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace

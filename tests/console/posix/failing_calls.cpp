@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -73,13 +74,28 @@ extern "C" int tcsetattr(int fd, int action, const struct termios* settings) noe
 
 extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout) {
     for (nfds_t i = 0; i < count; ++i) {
-        if (const int error = failure_for(Call::kPoll, fds[i].fd); error != 0) {
+        if (const int error = failure_for(Call::kWait, fds[i].fd); error != 0) {
             errno = error;
             return -1;
         }
     }
     static const auto call = failing_calls::real<int (*)(struct pollfd*, nfds_t, int)>("poll");
     return call(fds, count, timeout);
+}
+
+extern "C" int select(int count, fd_set* readable, fd_set* writable, fd_set* failed,
+                      struct timeval* timeout) {
+    for (int fd = 0; fd < count; ++fd) {
+        const bool watched = (readable != nullptr && FD_ISSET(fd, readable)) ||
+                             (writable != nullptr && FD_ISSET(fd, writable));
+        if (const int error = watched ? failure_for(Call::kWait, fd) : 0; error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    static const auto call =
+        failing_calls::real<int (*)(int, fd_set*, fd_set*, fd_set*, struct timeval*)>("select");
+    return call(count, readable, writable, failed, timeout);
 }
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {

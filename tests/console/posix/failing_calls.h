@@ -6,11 +6,12 @@
 
 namespace failing_calls {
 
-enum class Call { kTcsetattr, kPoll, kWrite };
+// kWait: poll() and select(), whichever the console waits with.
+enum class Call { kTcsetattr, kWait, kWrite };
 
 inline constexpr int kEveryTime = -1;
 
-// The next `times` calls of `call` on `fd` (for poll: with `fd` among its
+// The next `times` calls of `call` on `fd` (for a wait: with `fd` among its
 // descriptors) fail with `error`; kEveryTime: every one until cleared.
 void fail(Call call, int fd, int error, int times = 1);
 void clear();

@@ -1,6 +1,7 @@
 // The terminal console driven on a pseudo-terminal: the test types on the
 // master side as a user would, and reads what the console draws into a
 // terminal emulator.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -644,6 +646,39 @@ TEST(TerminalConsoleRestore, ReportsNoTerminal) {
     EXPECT_FALSE(error.empty());
     close(fds[0]);
     close(fds[1]);
+}
+
+// The descriptors open now, among the first few hundred.
+std::vector<int> open_descriptors() {
+    std::vector<int> open;
+    for (int fd = 0; fd < 256; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) {
+            open.push_back(fd);
+        }
+    }
+    return open;
+}
+
+// What the terminal opens for itself (the pipe its signal handlers wake a
+// wait with) is neither handed on to a program started from this one nor
+// blocks a handler that writes to it.
+TEST(TerminalConsoleRestore, WhatItOpensIsNotInheritedAndNeverBlocks) {
+    UserPty pty;
+    pty.start_reading();
+    const std::vector<int> before = open_descriptors();
+    std::string error;
+    const std::unique_ptr<Terminal> terminal = Terminal::attach(pty.slave(), false, error);
+    ASSERT_NE(terminal, nullptr) << error;
+    int opened = 0;
+    for (const int fd : open_descriptors()) {
+        if (std::find(before.begin(), before.end(), fd) != before.end()) {
+            continue;
+        }
+        ++opened;
+        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << fd;
+        EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << fd;
+    }
+    EXPECT_EQ(opened, 2);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(TerminalFailure, ALineModeThatCannotBeSetEndsTheCookedReadWithAnError) {
     EXPECT_EQ(open.pty.settings().c_lflag & ICANON, 0u) << "raw mode stays";
 }
 
-// A poll that keeps failing: the wait ends with an error at once instead of
+// A wait (poll or select) that keeps failing: the wait ends with an error at once instead of
 // spinning. One that fails a few times with EINTR or EAGAIN recovers.
 struct PollCase {
     const char* name;
@@ -108,7 +108,7 @@ TEST_P(FailingPoll, EndsTheWaitOrRecovers) {
     const PollCase& c = GetParam();
     OpenConsole open;
     open.pty.type_and_settle("k");
-    failing_calls::fail(Call::kPoll, open.pty.slave(), c.error, c.times);
+    failing_calls::fail(Call::kWait, open.pty.slave(), c.error, c.times);
     auto reading = std::async(std::launch::async, [&] { return open.console->read_key(); });
     if (reading.wait_for(3s) != std::future_status::ready) {
         failing_calls::clear();
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FailingPoll,
 
 TEST(TerminalFailure, APollThatKeepsFailingEndsASleepAndAKeyTest) {
     OpenConsole open;
-    failing_calls::fail(Call::kPoll, open.pty.slave(), EINVAL, kEveryTime);
+    failing_calls::fail(Call::kWait, open.pty.slave(), EINVAL, kEveryTime);
     EXPECT_THROW(open.console->sleep_ms(50), std::runtime_error);
     EXPECT_THROW(open.console->key_waiting(), std::runtime_error);
 }

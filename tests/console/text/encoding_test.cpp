@@ -78,7 +78,7 @@ TEST(Utf8Terminal, WhatItEncodesDecodesBackToTheSameCharacter) {
         if (byte == 0x7F) {
             continue;
         }
-        const std::string bytes = utf8.encode(static_cast<std::uint8_t>(byte));
+        const std::string& bytes = utf8.encode(static_cast<std::uint8_t>(byte));
         char32_t ch = 0;
         EXPECT_EQ(utf8.decode_one(bytes + "x", ch), bytes.size()) << "byte " << byte;
         EXPECT_EQ(ch, cp852_to_unicode(static_cast<std::uint8_t>(byte))) << "byte " << byte;
