@@ -31,6 +31,7 @@ enum class Id {
     kNoHeader,
     kPlot,
     kLang,
+    kScenario,
 };
 
 struct Option {
@@ -63,6 +64,7 @@ constexpr std::array kOptions = {
     Option{0, "no-header", Id::kNoHeader, false, true},
     Option{0, "plot", Id::kPlot, true, true},
     Option{0, "lang", Id::kLang, true, false},
+    Option{0, "scenario", Id::kScenario, true, true},
 };
 
 std::string_view mode_option(Mode mode) {
@@ -331,6 +333,14 @@ class Parser {
                 result_.plot = *value;
                 note(plot_option_, spelled);
                 break;
+            case Id::kScenario:
+                if (value->empty()) {
+                    error_ = "option " + quoted(spelled) + " needs a file name";
+                    return;
+                }
+                result_.scenario = *value;
+                // In place of the parameter file, so the live screen takes it too.
+                return;
         }
         if (run_option_.empty()) {
             run_option_ = spelled;
@@ -403,6 +413,12 @@ class Parser {
         }
         if (mode == Mode::kSummarise) {
             // The replicates are those the CSVs hold; nothing is run.
+            if (result_.scenario) {
+                error_ =
+                    "option '--scenario' does not go with '--summarise', which runs no "
+                    "replicate";
+                return;
+            }
             if (!running_option_.empty()) {
                 error_ = "option " + quoted(running_option_) +
                          " does not go with '--summarise', which runs no replicate";
@@ -418,8 +434,13 @@ class Parser {
             error_ = "unexpected argument " + quoted(operands_[most]);
             return;
         }
+        if (result_.scenario && !operands_.empty()) {
+            error_ = "a scenario names its own parameters: give '--scenario' or the file " +
+                     quoted(operands_.front()) + ", not both";
+            return;
+        }
         if (operands_.empty()) {
-            if (mode != Mode::kRun) {
+            if (mode != Mode::kRun && !result_.scenario) {
                 error_ = std::string(mode_option(mode)) +
                          " needs a parameter file ('-' for standard input)";
             }
@@ -564,7 +585,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "                        standard error, not just the summary\n"
             "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
             "                        an SVG picture into PICTURE: the population over the\n"
-            "                        generations, the share that died out, the age structure\n";
+            "                        generations, the share that died out, the age structure\n"
+            "      --scenario=FILE   in place of the parameter file, a scenario (TOML) that\n"
+            "                        names the parameters; see docs/scenarios.md\n";
     }
     text +=
         "      --lang=LANG       the screens in 'hu' Hungarian (default) or 'en' English;\n"

@@ -84,6 +84,8 @@ struct CommandLine {
     bool risk = false;
     // --plot: the SVG picture of the replicates is written here as well.
     std::optional<std::string> plot;
+    // --scenario: the scenario file, in place of `file`.
+    std::optional<std::string> scenario;
     // --lang; without it POPSIM_LANG decides, and then Hungarian.
     std::optional<ScreenLanguage> language;
 };

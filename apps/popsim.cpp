@@ -2,6 +2,7 @@
 #include "apps/headless/analysis_run.h"
 #include "apps/headless/batch_run.h"
 #include "apps/headless/risk_run.h"
+#include "apps/headless/scenario_run.h"
 #include "apps/headless/summarise_run.h"
 #include "apps/program_main.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         .analyse = &apps::run_analysis,
         .risk = &apps::run_risk,
         .summarise = &apps::run_summarise,
+        .scenario = &apps::live_scenario_file,
     };
     return apps::program_main(program, argc, argv);
 }

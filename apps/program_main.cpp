@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "apps/live_run.h"
@@ -83,11 +85,20 @@ int program_main(const Program& program, int argc, char** argv) {
         case Mode::kRun:
             break;
     }
-    if (!command_line.file) {
+    std::optional<std::string> scenario_file;
+    if (command_line.scenario && program.scenario != nullptr) {
+        std::variant<std::string, int> named =
+            program.scenario(program.name, *command_line.scenario);
+        if (const int* status = std::get_if<int>(&named)) {
+            return *status;
+        }
+        scenario_file = std::get<std::string>(std::move(named));
+    }
+    if (!command_line.file && !scenario_file) {
         return run_live(program.name, program.edition());
     }
     // The name must be one the prompt could have been given by typing.
-    const std::string& file = *command_line.file;
+    const std::string& file = scenario_file ? *scenario_file : *command_line.file;
     if (!prompt_echo(file, console::TerminalEncoding::from_locale())) {
         return refuse(program.name, "the file name " + quoted(file) +
                                         " cannot be typed at the prompt (control characters, "

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "apps/command_line.h"
 #include "sim/edition.h"
@@ -14,6 +15,11 @@ namespace apps {
 using HeadlessRun = int (*)(std::string_view program, const sim::Edition& edition,
                             const CommandLine& command_line);
 
+// The parameter file the live screen runs for a scenario, or the exit status
+// after the report of why it cannot.
+using LiveScenario = std::variant<std::string, int> (*)(std::string_view program,
+                                                        const std::string& scenario);
+
 struct Program {
     std::string_view name;
     const sim::Edition& (*edition)() = nullptr;
@@ -21,6 +27,7 @@ struct Program {
     HeadlessRun analyse = nullptr;
     HeadlessRun risk = nullptr;
     HeadlessRun summarise = nullptr;
+    LiveScenario scenario = nullptr;
 };
 
 // A refused command line on standard error: "PROGRAM: MESSAGE; try

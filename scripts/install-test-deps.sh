@@ -30,6 +30,7 @@ packages=(
     icoutils       # the Windows programs' resources are read back by wrestool
     libxml2-utils librsvg2-bin python3 fonts-dejavu-core  # the picture: checked, rendered, read
     parallel slurm-wlm munge  # batch shards run by GNU parallel and as a Slurm job array
+    libtomlplusplus-dev  # scenario files (headers only, the same for every machine)
 )
 
 # The s390x machine's packages cannot be installed beside this machine's:

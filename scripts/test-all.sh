@@ -13,7 +13,7 @@
 #   i686      32-bit x86 with x87 maths
 #   windows   64-bit Windows (MinGW-w64), under wine in a prefix of its own
 #   sanitize  x86-64 under AddressSanitizer and UndefinedBehaviorSanitizer
-#   fuzz      a short fuzzing run of the parameter reader
+#   fuzz      a short fuzzing run of the parameter and scenario readers
 #
 # Any other test preset (debug) may be named too. So `scripts/test-all.sh
 # release` builds and tests one platform and nothing else; the fuzzing run,
@@ -80,7 +80,7 @@ for step in "${steps[@]}"; do
         scripts/check-tidy.sh || outcome=FAILED
         ;;
     fuzz)
-        echo "=== fuzzing the parameter reader for ${fuzz_seconds} s"
+        echo "=== fuzzing the parameter and scenario readers for ${fuzz_seconds} s each"
         fuzz/run-fuzz.sh "$fuzz_seconds" || outcome=FAILED
         ;;
     *)

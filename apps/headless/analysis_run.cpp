@@ -11,6 +11,7 @@
 #include "apps/headless/replicate_figures.h"
 #include "apps/headless/replicate_pool.h"
 #include "apps/headless/risk_run.h"
+#include "apps/headless/scenario_run.h"
 #include "apps/program_main.h"
 #include "sim/population.h"
 
@@ -19,7 +20,8 @@ namespace apps {
 int run_analysis(std::string_view program, const sim::Edition& edition,
                  const CommandLine& command_line) {
     HeadlessParameters parameters;
-    if (const int status = parameters.read(program, *command_line.file, edition); status != 0) {
+    if (const int status = read_run_parameters(parameters, program, command_line, edition);
+        status != 0) {
         return status;
     }
     const sim::Population& pop = sim::pop;
@@ -29,7 +31,7 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     }
 
     AnalysisResults results;
-    results.file = *command_line.file == "-" ? "standard input" : *command_line.file;
+    results.file = run_source(command_line);
     results.groups = pop.groups;
     results.starting_population = parameters.starting_population();
     results.seed = command_line.seed;

@@ -11,6 +11,7 @@
 #include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_pool.h"
 #include "apps/headless/replicate_run.h"
+#include "apps/headless/scenario_run.h"
 #include "apps/process_io.h"
 
 namespace apps {
@@ -88,7 +89,8 @@ std::vector<ReplicateOutcome> run_replicates_as_csv(
 int run_batch(std::string_view program, const sim::Edition& edition,
               const CommandLine& command_line) {
     HeadlessParameters parameters;
-    if (const int status = parameters.read(program, *command_line.file, edition); status != 0) {
+    if (const int status = read_run_parameters(parameters, program, command_line, edition);
+        status != 0) {
         return status;
     }
     BatchPlan plan;

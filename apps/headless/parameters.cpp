@@ -44,4 +44,22 @@ int HeadlessParameters::read(std::string_view program, const std::string& file,
     return 0;
 }
 
+void HeadlessParameters::use(const InlineParameters& parameters, const sim::Edition& edition) {
+    console::set_active(quiet_);
+    sim::use_edition(edition);
+    sim::reset_population();
+    sim::Population& pop = sim::pop;
+    pop.population = parameters.initial;
+    pop.groups = static_cast<std::uint8_t>(parameters.death_rates.size() + 1);
+    for (std::size_t i = 0; i < parameters.death_rates.size(); ++i) {
+        pop.death_rate[i + 1] = parameters.death_rates[i];
+        pop.birth_rate[i + 1] = parameters.birth_rates[i];
+    }
+    // Nobody ages past the last group, as in a parameter file.
+    pop.death_rate[pop.groups] = 1;
+    pop.birth_rate[pop.groups] = 0;
+    sim::start_run();
+    starting_population_ = pop.population;
+}
+
 }  // namespace apps

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "apps/headless/quiet_console.h"
+#include "apps/headless/scenario.h"
 #include "apps/prompt_answering_console.h"
 #include "sim/edition.h"
 
@@ -24,6 +25,10 @@ class HeadlessParameters {
     // sim::pop from `file`; "-" and CON are standard input. Returns 0, or
     // the exit status after a report on standard error that names `program`.
     int read(std::string_view program, const std::string& file, const sim::Edition& edition);
+
+    // Takes the parameters a scenario writes out, just as a parameter file
+    // with the same values would give them, and starts the run.
+    void use(const InlineParameters& parameters, const sim::Edition& edition);
 
     // The population the parameters start with.
     std::uint16_t starting_population() const { return starting_population_; }

@@ -13,6 +13,7 @@
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/replicate_statistics.h"
 #include "apps/headless/risk_curve.h"
+#include "apps/headless/scenario_run.h"
 #include "sim/population.h"
 
 namespace apps {
@@ -211,7 +212,7 @@ PlotInput collect_plot(const std::string& source, std::uint16_t starting_populat
 
 int write_plot(std::string_view program, const CommandLine& command_line,
                std::uint16_t starting_population) {
-    const std::string source = *command_line.file == "-" ? "standard input" : *command_line.file;
+    const std::string source = run_source(command_line);
     const std::string svg =
         plot_svg(collect_plot(source, starting_population, command_line.seed,
                               command_line.replicates, command_line.generations));

@@ -8,6 +8,7 @@
 #include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/replicate_run.h"
+#include "apps/headless/scenario_run.h"
 #include "apps/headless/share_text.h"
 #include "apps/process_io.h"
 #include "apps/program_main.h"
@@ -113,7 +114,8 @@ std::string risk_summary(const RiskCurve& curve) {
 int run_risk(std::string_view program, const sim::Edition& edition,
              const CommandLine& command_line) {
     HeadlessParameters parameters;
-    if (const int status = parameters.read(program, *command_line.file, edition); status != 0) {
+    if (const int status = read_run_parameters(parameters, program, command_line, edition);
+        status != 0) {
         return status;
     }
     const int groups = std::min<int>(sim::pop.groups, sim::MAX_GROUPS);

@@ -171,6 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--summarise", "--first-replicate=3"},
                 "option '--first-replicate' needs '--batch'"},
         Refused{{"--summarise", "--plot=p.svg"}, "option '--plot' needs '--batch' or '--analyse'"},
+        Refused{{"--batch", "--scenario", "s.toml", "f"},
+                "a scenario names its own parameters: give '--scenario' or the file 'f', not "
+                "both"},
+        Refused{{"--scenario="}, "option '--scenario' needs a file name"},
+        Refused{{"--summarise", "--scenario", "s.toml", "a.csv"},
+                "option '--scenario' does not go with '--summarise', which runs no replicate"},
         Refused{{"--lang=de"}, "invalid value 'de' for '--lang': hu or en"},
         Refused{{"--lang"}, "option '--lang' needs a value"},
         Refused{{"--batch"}, "'--batch' needs a parameter file"},
@@ -327,6 +333,23 @@ TEST(Usage, NamesTheProgramAndOnlyTheOptionsItHas) {
         EXPECT_EQ(frame.find(option), std::string::npos) << option;
     }
     EXPECT_NE(frame.find("--help"), std::string::npos);
+}
+
+// A scenario stands in place of the parameter file, on the live screen too.
+TEST(CommandLine, ScenarioInPlaceOfTheFile) {
+    for (const auto& [arguments, mode] :
+         {std::pair{std::vector<std::string>{"--batch", "--scenario", "s.toml", "-g", "3"},
+                    Mode::kBatch},
+          std::pair{std::vector<std::string>{"--scen=s.toml", "--analyse"}, Mode::kAnalyse},
+          std::pair{std::vector<std::string>{"--scenario", "s.toml"}, Mode::kRun}}) {
+        const auto parsed = parse_command_line(arguments, true);
+        ASSERT_TRUE(parsed.command_line) << parsed.error;
+        EXPECT_EQ(parsed.command_line->mode, mode);
+        EXPECT_EQ(parsed.command_line->scenario, "s.toml");
+        EXPECT_FALSE(parsed.command_line->file);
+    }
+    EXPECT_EQ(parse_command_line({"--scenario", "s.toml"}, false).error,
+              "unknown option '--scenario'");
 }
 
 }  // namespace

@@ -44,6 +44,23 @@ TEST(CommandLineFile, StandsAtThePromptAndTheRunGoesOnAsTyped) {
     EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
+#if defined(POPSIM_SCENARIOS)
+// A scenario whose parameters are in a file runs that file on the live
+// screen: its name at the prompt, then the same screens and history.
+TEST(CommandLineFile, AScenarioRunsItsParameterFile) {
+    LaunchOptions options;
+    options.files.emplace_back("annotated.txt", fixture("annotated.txt"));
+    options.files.emplace_back("s.toml", "parameters = \"annotated.txt\"\n");
+    options.arguments = {"--scenario", "s.toml"};
+    PtySession s(kPopsim, options);
+    ReferenceRun ref(parse_parameters(fixture("annotated.txt")), Build::kSimulator);
+    ASSERT_TRUE(shows(s, annotated_echo("annotated.txt")));
+    s.type("xp");
+    ASSERT_TRUE(shows(s, ref.frame(0)));
+    EXPECT_TRUE(stops_at_the_users_request(s));
+}
+#endif
+
 TEST(CommandLineFile, FrameBuildTakesItToo) {
     auto s = start_with_argument(kPopsimFrame, "frame120.txt", "frame120.txt");
     ReferenceRun ref(parse_parameters(fixture("frame120.txt")), Build::kFrame);

@@ -1,0 +1,137 @@
+#include "apps/headless/scenario_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "apps/headless/scenario.h"
+#include "apps/messages.h"
+#include "sim/population.h"
+
+namespace apps {
+
+namespace {
+
+// The scenario's name in the "FILE:LINE:" position: escaped, not quoted.
+std::string bare(std::string_view name) {
+    const std::string q = apps::quoted(name);
+    return q.substr(1, q.size() - 2);
+}
+
+int refused(std::string_view program, const std::string& file, const ScenarioProblem& problem) {
+    report(program, bare(file) +
+                        (problem.line > 0 ? ":" + std::to_string(problem.line) : std::string()) +
+                        ": " + problem.message);
+    return kScenarioRefused;
+}
+
+// The scenario read and checked, or the exit status after its report.
+std::variant<Scenario, int> load(std::string_view program, const std::string& file) {
+    if (!scenarios_supported()) {
+        report(program, kNoScenarioSupport);
+        return kScenarioRefused;
+    }
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) {
+        const int error = errno;
+        report(program, "cannot open " + apps::quoted(file) + ": " + std::strerror(error));
+        return 1;
+    }
+    std::string text;
+    char piece[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, stream)) > 0) {
+        text.append(piece, got);
+    }
+    const bool failed = std::ferror(stream) != 0;
+    const int error = errno;
+    std::fclose(stream);
+    if (failed) {
+        report(program, "cannot read " + apps::quoted(file) + ": " + std::strerror(error));
+        return 1;
+    }
+    std::string folder;
+    try {
+        folder = std::filesystem::path(file).parent_path().string();
+    } catch (const std::exception&) {
+        folder.clear();
+    }
+    ScenarioReading reading = read_scenario_text(text, folder);
+    if (!reading.scenario) {
+        return refused(program, file, reading.problem);
+    }
+    return std::move(*reading.scenario);
+}
+
+// The forces this version reads but does not simulate: refused, after the
+// checks that the parameters make possible, rather than run without them.
+int refuse_forces(std::string_view program, const std::string& file, const Scenario& scenario) {
+    if (!scenario.environment) {
+        return 0;
+    }
+    const sim::Population& pop = sim::pop;
+    if (const auto problem =
+            check_environment(*scenario.environment, pop.death_rate, pop.birth_rate, pop.groups)) {
+        return refused(program, file, *problem);
+    }
+    return refused(program, file,
+                   {scenario.environment->line,
+                    "[environment]: this version of popsim does not simulate it yet"});
+}
+
+}  // namespace
+
+int read_run_parameters(HeadlessParameters& parameters, std::string_view program,
+                        const CommandLine& command_line, const sim::Edition& edition) {
+    if (!command_line.scenario) {
+        return parameters.read(program, *command_line.file, edition);
+    }
+    std::variant<Scenario, int> loaded = load(program, *command_line.scenario);
+    if (const int* status = std::get_if<int>(&loaded)) {
+        return *status;
+    }
+    const Scenario& scenario = std::get<Scenario>(loaded);
+    if (scenario.parameter_file) {
+        if (const int status = parameters.read(program, *scenario.parameter_file, edition);
+            status != 0) {
+            return status;
+        }
+    } else {
+        parameters.use(*scenario.parameters, edition);
+    }
+    return refuse_forces(program, *command_line.scenario, scenario);
+}
+
+std::string run_source(const CommandLine& command_line) {
+    if (command_line.scenario) {
+        return *command_line.scenario;
+    }
+    return *command_line.file == "-" ? "standard input" : *command_line.file;
+}
+
+std::variant<std::string, int> live_scenario_file(std::string_view program,
+                                                  const std::string& scenario) {
+    std::variant<Scenario, int> loaded = load(program, scenario);
+    if (const int* status = std::get_if<int>(&loaded)) {
+        return *status;
+    }
+    const Scenario& read = std::get<Scenario>(loaded);
+    if (read.environment) {
+        return refused(program, scenario,
+                       {read.environment->line,
+                        "[environment]: this version of popsim does not simulate it yet"});
+    }
+    if (!read.parameter_file) {
+        // The live screen reads its parameters at its own prompt, which a
+        // file answers; values written in the scenario have no such file.
+        report(program, bare(scenario) +
+                            ": the live screen runs a scenario whose parameters are in a file "
+                            "('parameters = \"FILE\"'); run this one with --batch or --analyse");
+        return kScenarioRefused;
+    }
+    return *read.parameter_file;
+}
+
+}  // namespace apps

@@ -1,0 +1,33 @@
+// Where a run without a terminal, or the live screen, gets its parameters
+// when the command line names a scenario instead of a parameter file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "apps/command_line.h"
+#include "apps/headless/parameters.h"
+#include "sim/edition.h"
+
+namespace apps {
+
+// The exit status of a scenario refused: its file, line and key are said on
+// standard error, and nothing goes to standard output.
+inline constexpr int kScenarioRefused = 2;
+
+// Reads the parameters from the command line's scenario, or else from its
+// parameter file. Returns 0, or the exit status after the report on standard
+// error.
+int read_run_parameters(HeadlessParameters& parameters, std::string_view program,
+                        const CommandLine& command_line, const sim::Edition& edition);
+
+// What the results call their source: the scenario or the parameter file.
+std::string run_source(const CommandLine& command_line);
+
+// The parameter file the live screen runs for `scenario`, or the exit status
+// after the report of why it cannot.
+std::variant<std::string, int> live_scenario_file(std::string_view program,
+                                                  const std::string& scenario);
+
+}  // namespace apps
