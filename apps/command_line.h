@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' command line: what was asked for, read before any terminal is
 // opened. Options follow the usual conventions: short ones may be bundled
 // (-hV) and take their value glued or as the next argument (-g10, -g 10); long

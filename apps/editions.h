@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two programs built from the simulator differ only in their edition.
 #pragma once
 

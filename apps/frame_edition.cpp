@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything that sets popsim-frame apart from popsim. Its step is empty, so
 // the model's step, compaction and thinning are never linked into it.
 #include "apps/editions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/live_run.h"
 
 #include <cerrno>

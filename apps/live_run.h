@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live run both programs share, on the terminal: the console, the run
 // that draws on it, and the report of a failed parameter read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/messages.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' messages on standard error, in one style: each line begins
 // with the program's name and a colon and ends in LF, names what it is about
 // in single quotes, and says why where the system said so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/editions.h"
 #include "apps/headless/analysis_run.h"
 #include "apps/headless/batch_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/editions.h"
 #include "sim/generation.h"
 

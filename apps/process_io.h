@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the process meets its system: its command-line arguments and its
 // standard streams.
 #pragma once

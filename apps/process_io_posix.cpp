@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/process_io.h"
 
 #include <unistd.h>

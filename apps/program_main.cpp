@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/program_main.h"
 
 #include <cerrno>
@@ -39,6 +40,17 @@ void choose_screen_texts(const CommandLine& command_line) {
                                                                       : sim::texts::kHungarian);
 }
 
+// A run without a screen: an interrupt keeps what it wrote. The command line
+// offers these modes only to a program that has them all, so a missing one
+// is a usage error that cannot be reached.
+int run_headless(const Program& program, HeadlessRun run, const CommandLine& command_line) {
+    if (run == nullptr) {
+        return kUsageError;
+    }
+    keep_output_on_interrupt();
+    return run(program.name, program.edition(), command_line);
+}
+
 }  // namespace
 
 // One line that names what is wrong and points at --help, and the customary
@@ -68,20 +80,14 @@ int program_main(const Program& program, int argc, char** argv) {
             return show(program.name, usage_text(program.name, batch_runs));
         case Mode::kVersion:
             return show(program.name, std::string(program.name) + " " + POPSIM_VERSION + "\n");
-        // The command line has these three modes only when batch_runs says all are there.
         case Mode::kBatch:
-            keep_output_on_interrupt();
-            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
-            return program.batch(program.name, program.edition(), command_line);
+            return run_headless(program, program.batch, command_line);
         case Mode::kAnalyse:
-            keep_output_on_interrupt();
-            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
-            return program.analyse(program.name, program.edition(), command_line);
+            return run_headless(program, program.analyse, command_line);
         case Mode::kRisk:
-            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
-            return program.risk(program.name, program.edition(), command_line);
+            return run_headless(program, program.risk, command_line);
         case Mode::kSummarise:
-            return program.summarise(program.name, program.edition(), command_line);
+            return run_headless(program, program.summarise, command_line);
         case Mode::kRun:
             break;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From the command line to the run it asks for. Each program names what it
 // offers: popsim-frame has no model to run, so it passes no batch run, no
 // analysis and no risk curve, and none is linked into it.

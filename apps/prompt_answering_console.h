@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console that answers the file-name prompt with a file name given on
 // the command line, as if it had been typed there: around the program's own
 // console, it passes everything through but the first line input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the extended arithmetic costs where the program uses it: drawing a
 // frame (a scale, a notional figure or two and a bar height per group) and
 // reading a parameter file (every rate read in extended precision).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch runs as popsim --batch makes them, without the writes to standard
 // output: 1,000 replicates of 100 generations of the annotated parameter file
 // (120 individuals in 6 groups, growing slowly), the CSV text formed and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ways of bringing the Windows console up to the program's screen, measured
 // on the program's own frames:
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Bytes the terminal receives for each frame, on an 80x25 pseudo-terminal.
 
 Three runs, each frame told apart by the generation number its heading shows:

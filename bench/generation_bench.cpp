@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generation step beside the bare cost of the draws it consumes, and the
 // frame drawn after it, over tables of 1,000, 10,000 and 49,999 individuals
 // in 1, 10 and 50 groups:

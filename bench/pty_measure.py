@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures the two programs on an 80x25 pseudo-terminal.
 
 - bytes the terminal receives per frame once the picture is steady

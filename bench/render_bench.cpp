@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's time and bytes for a frame of the bar chart: one whose only
 // change is the generation's last digit, one where every bar has moved a
 // group to the right and changed a little, and a full repaint. The bytes per

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures ways of writing the Windows console on the program's own frames,
 under wine on an 80x25 pseudo-terminal: the changed runs of cells by
 WriteConsoleOutputW, a call a run (what the program does); the same cells in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack on the staged files before it makes a Debian package: man
 # pages there are compressed with gzip -9n (no name, no time stamp, so the
 # package is the same from the same sources).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack on the staged files before it makes a Debian package: the
 # copyright file and the changelog, which only a Debian package has, go in
 # beside the other documentation, the changelog compressed with gzip -9n

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening a distribution gives its own packages, for the optimised
 # builds made with an ELF toolchain (every Linux build here): checked
 # buffer and string functions, stack canaries in functions with arrays or

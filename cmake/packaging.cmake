@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Packages of the installed programs and man pages, made by cpack from the
 # build tree (cpack -G TGZ, cpack -G DEB; on Windows cpack -G ZIP, with the
 # two programs, the README and an example parameter file). Each platform

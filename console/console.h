@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen and keyboard as the simulator sees them.
 //
 // Everything the simulator shows or reads goes through this interface, so the

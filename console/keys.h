@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A key as every back end hands it on, the clock its waits are measured by,
 // and how many keys may wait ahead of the program.
 #pragma once

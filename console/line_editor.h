@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's own line input: keys edit a line that is echoed on the
 // screen model in the current attribute. Enter ends it, Backspace erases the
 // last character, Esc the whole line; keys without a character, Alt+key among

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/model_console.h"
 
 #include <chrono>

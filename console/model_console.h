@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the consoles of both back ends share: drawing goes to a screen model,
 // the screen is brought up to the model before every wait, sleep or read,
 // and a key without a character is handed on as 0 and then its extended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console that shows nothing and never blocks: no key is ever pending,
 // every key wait is answered at once with a blank, the typed line is empty
 // and typed input has ended. Runs without a terminal, benchmarks and tests

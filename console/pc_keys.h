@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's key codes for the keys that have no character: the extended code
 // that read_key() gives after its 0, for a key alone or with Shift, Ctrl or
 // Alt, and for Alt with a key that has a character. Every way keys arrive

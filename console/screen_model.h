@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's own picture of the window: a grid of cells, the cursor and
 // the current attribute. Every console operation is applied here first; the
 // renderer then sends the terminal only what differs from what it last sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console of the system the program runs on: the controlling terminal
 // on POSIX (console/posix/terminal_console.h), the Windows console on Windows
 // (console/windows/windows_console.h).

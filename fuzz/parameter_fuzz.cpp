@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter reader fed arbitrary bytes, once as the named parameter file
 // and once as lines typed at the keyboard. Every input must end in a valid
 // starting population or in a runtime error with a known number; anything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fuzz target over saved inputs: every file named, and every file in
 // every directory named. Lets the corpus serve as an ordinary test where no
 // fuzzing engine is linked.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz preset and fuzzes the parameter reader, then the scenario
 # reader (where the build reads scenarios), for N seconds each (default 60).
 # Each fuzzer works on a copy of its saved corpus under build/, so the saved

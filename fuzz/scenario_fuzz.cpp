@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenario reader fed arbitrary bytes. Every input must end in a scenario
 // the run can take as it stands or in a refusal that says what is wrong on a
 // line of the input; anything else (a stray exception, a crash, a scenario

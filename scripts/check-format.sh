@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a C++ source in the repository is not as clang-format 14 writes
 # it. The version is pinned: another one formats some constructs differently.
 set -euo pipefail

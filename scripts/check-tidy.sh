@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when clang-tidy 14 finds a fault that .clang-tidy checks for, in any
 # source the release build compiles (it reads that build's
 # compile_commands.json, so configuring the release preset is enough). The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what building the programs needs, where it is missing: CMake,
 # Ninja and a C++ compiler, as Debian packages through apt-get (as root, or
 # with sudo). Elsewhere it names what to install.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the tests need beyond a plain C++ toolchain: Ninja, the test
 # and benchmark libraries, the terminal emulator library the end-to-end tests
 # draw into, the pinned formatter and clang-tidy, clang with libFuzzer, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws a screenshot of the live screen as a small SVG.
 
 Runs the program in a detached tmux window of 80x25 cells, starts the run,

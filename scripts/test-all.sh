@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the test dependencies, then runs each step named on the command
 # line, or every step when none is named:
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a Windows program under wine, headless, in the wine prefix PREFIX,
 # which it makes on first use: the windows build's emulator. Without a
 # program it only makes the prefix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code addresses of a runtime-error report: where the error arose and
 // the routines that called it, taken from the call stack, the part of the
 // report that depends on the system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call stack as glibc lists it, and where it loaded the program's code:
 // backtrace(), dladdr() and dl_iterate_phdr() are extensions beyond POSIX,
 // declared only with _GNU_SOURCE (which the C++ compilers set there), so this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call stack where the system offers no way to list it or to say where
 // the program was loaded: the stack is walked with the unwinder that C++
 // exceptions already need, so it is there wherever the program runs.

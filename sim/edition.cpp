@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/edition.h"
 
 namespace sim {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What differs between the two programs built from the simulator. Each
 // program's entry picks its edition; the simulator reads it, and nothing in
 // sim/ depends on which program it is part of.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model itself: one call advances the population by one generation.
 #pragma once
 

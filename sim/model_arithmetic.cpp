@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own steps in extended precision.
 #include "sim/model_arithmetic.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model's own steps in extended precision. Intermediate results are
 // formed with a 64-bit mantissa, rounded to nearest with ties to even, and
 // only values that are stored in the population are rounded to double.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/number_text.h"
 
 namespace sim {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the screens write them: right-aligned in a field, padded with
 // blanks on the left and never cut.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the run's parameters from a file (echoed) or the keyboard.
 #pragma once
 

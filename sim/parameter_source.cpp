@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/parameter_source.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the parameters come from: a named file, the keyboard, or (for tests
 // and fuzzing) bytes held in memory. Each is a stream of bytes with one byte
 // of look-ahead; a failed read or close raises the matching runtime error.

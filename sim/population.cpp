@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/population.h"
 
 #include <algorithm>

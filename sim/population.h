@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation state: one record for the whole run, read and written
 // directly by every simulator routine. Nothing is allocated during the run.
 #pragma once

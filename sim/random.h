@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's random numbers: MT19937 seeded with 0 just before the first draw.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/run_control.h"
 
 #include <cstdint>

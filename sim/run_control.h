@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's course: title, parameters, generations until a stop, end screen.
 #pragma once
 

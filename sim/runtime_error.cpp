@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Error numbers in use:
 //   100  the parameter source could not be read (file or keyboard)
 //   103  the parameter file could not be closed (or was used when not open)

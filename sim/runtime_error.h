@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A failed read of the parameters ends the program with a runtime-error
 // report on standard output and the error's number as exit status.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens: centred bright headings and the per-generation bar chart.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/texts.h"
 
 namespace sim::texts {

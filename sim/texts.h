@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text the program shows, as code page 852 bytes. The screens are
 // Hungarian and must stay byte-exact, so they live here and nowhere else;
 // each is shown as it reads above its bytes. Beside them, the one table of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one parameter value: the blanks before it, the value itself and the
 // rest of its line, and the syntax of whole numbers and reals.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analysis written out: the matrix's figures beside what its projection
 // expects and what the replicates show, as an aligned table for reading or
 // as name<TAB>value lines for scripts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // popsim --analyse: the Leslie matrix of the parameters beside the outcome of
 // simulated replicates, as an aligned table or as name and value lines.
 #pragma once

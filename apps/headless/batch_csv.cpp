@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/batch_csv.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSV of batch runs read back: the rows of every replicate, from any
 // number of shards given in any order, with or without their header line.
 // What the summary and the risk curve need of a replicate is in its rows

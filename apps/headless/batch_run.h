@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // popsim --batch: replicate runs without a terminal, their time course as CSV
 // on standard output and a human summary on standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The human summary of batch runs, written to standard error beside the CSV.
 #pragma once
 

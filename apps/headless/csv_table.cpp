@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/csv_table.h"
 
 #include <algorithm>

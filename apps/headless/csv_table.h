@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time course of batch runs as CSV: one header line, then one row per
 // generation and replicate, each with the table's own counts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/headless_output.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard streams of a run without a terminal: a write that fails ends
 // the run at once, and a progress line on a terminal.
 #pragma once

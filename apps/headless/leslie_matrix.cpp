@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/leslie_matrix.h"
 
 #include <algorithm>

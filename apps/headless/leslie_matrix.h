@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deterministic side of the model: the Leslie matrix of the rates, the
 // expectation it projects, and its growth rate, stable age structure,
 // net reproductive rate, generation time and reproductive values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/parameter_error.h"
 
 #include "apps/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A parameter source refused in a run without a screen, said in one line:
 // the source, the line and the offending text, what the value was to be, and
 // the runtime error's number, which is also the exit status.

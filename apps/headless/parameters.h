@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameters read for a run without a terminal, with the same checks,
 // error numbers and exit statuses as on the live screen. A failed read is
 // reported on standard error, so that standard output carries only results.

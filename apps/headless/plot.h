@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of a run of replicates: the notional population over the
 // generations (median, 5-95 % band and a few single runs, on a log scale),
 // a risk curve with its interval, and the stable against the simulated age

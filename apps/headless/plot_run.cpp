@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/plot_run.h"
 #include "apps/messages.h"
 

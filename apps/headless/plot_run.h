@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --plot FILE.svg beside --batch or --analyse: the replicates of the run are
 // replayed (the same seeds give the same histories) and drawn, so that the
 // run's own output is untouched by the picture.

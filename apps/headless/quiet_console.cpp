@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/quiet_console.h"
 
 #include "apps/process_io.h"

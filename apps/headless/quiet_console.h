@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console of a run without a terminal: nothing is shown and no key is
 // ever pending, but the keyboard as a text source is standard input. The
 // file-name prompt gets an empty line, which selects that keyboard.

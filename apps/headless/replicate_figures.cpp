@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/replicate_figures.h"
 
 #include <algorithm>

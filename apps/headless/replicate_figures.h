@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What many replicates of the model show, to set beside the figures of its
 // matrix: the mean growth at the end, the age shares and the share that died
 // out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replicates on several threads. Each thread owns a table and a random stream
 // of its own, copied from the parameters once; the replicates' results are
 // handed on one at a time and in replicate order, so that what is written

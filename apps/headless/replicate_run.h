@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One replicate of the model without a display: the run of the live screen
 // from its first table to its end, with every generation's table handed to an
 // observer instead of being drawn.

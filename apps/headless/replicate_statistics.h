@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few statistics that summarise many replicates.
 #pragma once
 

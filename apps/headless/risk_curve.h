@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quasi-extinction risk curve: for every generation, the chance that a
 // run's notional population, counting some age groups only, has fallen to a
 // threshold by then. A run that grew too large for the sample is censored:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // popsim --risk: the risk curve of simulated replicates as TSV on standard
 // output, and the time to fall to the threshold on standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scenario file: the parameters of a run, named as a parameter file or
 // written out in the file itself, in TOML. Reading one needs the TOML library
 // at build time; a build without it refuses every scenario with the package

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/scenario_run.h"
 
 #include <cerrno>

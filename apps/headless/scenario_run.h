@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a run without a terminal, or the live screen, gets its parameters
 // when the command line names a scenario instead of a parameter file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenario reader of a build without the TOML library.
 #include "apps/headless/scenario.h"
 

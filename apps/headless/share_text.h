@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shares as a reader needs them: a fixed number of decimals, and more where
 // those would round a share that is not 0 to 0, or one that is not 1 to 1.
 #pragma once

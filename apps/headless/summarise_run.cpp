@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/summarise_run.h"
 
 #include <cerrno>

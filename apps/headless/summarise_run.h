@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // popsim --summarise: the summary, or the risk curve, of batch runs made
 // elsewhere, from their CSV alone: shards run apart (on other cores or other
 // machines, each from its own first replicate) give, put together in any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/svg_writer.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small writer of SVG pictures: rectangles, paths and text in groups, and
 // nothing of what they show. Every number is written with a fixed number of
 // decimals by integer arithmetic, so that the same picture is the same bytes

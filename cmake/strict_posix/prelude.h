@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read before anything else by every unit of the strict POSIX compile. The
 // C++ library's own headers are written for glibc with its GNU extensions
 // (which the compiler switches on by default): these are the extensions they

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every unit of the POSIX side compiled once more as POSIX.1-2008 alone, with
 # the GNU extensions switched off: a call or a name that not every POSIX
 # system has (pipe2, NSIG, dl_iterate_phdr) then fails the build. The units

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Arm Linux, built with the distribution's cross compiler and run
 # under qemu.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 Linux, built with the distribution's cross compiler and its
 # default x87 floating point. An x86-64 kernel runs these programs itself, so
 # the tests need no emulator.

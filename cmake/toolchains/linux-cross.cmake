@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the builds for another Linux machine share. The including file sets
 # popsim_triplet (the cross compiler's prefix and sysroot name),
 # popsim_multiarch (where the distribution puts that machine's libraries)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # s390x Linux, 64-bit and big-endian, built with the distribution's cross
 # compiler and run under qemu.
 set(CMAKE_SYSTEM_PROCESSOR s390x)

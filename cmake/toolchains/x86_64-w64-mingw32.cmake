@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Windows, cross-built with MinGW-w64 and run under wine.
 #
 # The posix-threads flavour of the compiler, whose C++ library has std::mutex

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/cooked_reader.h"
 
 #include "console/vt/terminal_echo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard as a text source: one line read through the terminal's own
 // line editing and echo. Keys typed ahead of it, already read in raw mode,
 // are edited as the terminal would have edited them and start the line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/descriptor_wait.h"
 
 #include <poll.h>

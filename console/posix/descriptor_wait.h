@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting until descriptors can be read or written. Not every system's poll()
 // waits on a terminal (some report a terminal as no descriptor at all), so
 // the build chooses the call the terminal is waited on with: poll() where it

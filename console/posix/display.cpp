@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/display.h"
 
 #include <string>

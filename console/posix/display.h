@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen side of the terminal console: brings the terminal up to the
 // screen model, unless the program's job is in the background, where drawing
 // would scribble on the shell, and whole after a comeback or a change of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key side of the terminal console: waits for the terminal, reads what it
 // sends into the input queue, and takes keys from the queue by its rule.
 // Keys are read during every wait, so that each read keeps its own arrival.

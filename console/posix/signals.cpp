@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/signals.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signal handlers that give the terminal back however the program ends,
 // hand it over around a stop (Ctrl-Z) and report a comeback or a changed
 // window. A handler may only use what is safe in a handler, so everything it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/terminal.h"
 
 #include <fcntl.h>

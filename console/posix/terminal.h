@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal device under the console: raw mode for drawing and keys, the
 // canonical mode for the keyboard read as text, waiting for input, and the
 // user's own settings given back on every way out, including signals.

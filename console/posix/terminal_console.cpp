@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/terminal_console.h"
 
 #include <fcntl.h>

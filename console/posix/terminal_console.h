@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on a terminal: the terminal is sent only what changed on the
 // screen model, in one write, before every wait, sleep or read.
 #pragma once

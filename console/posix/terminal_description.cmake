@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The terminal's description comes from the terminfo database, through the
 # library that reads it. Without the library every terminal is taken to have
 # every control, which is what the program sent everywhere before it read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal's description in the system's terminal database says it
 // has of the controls the program may go without.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capabilities read from the terminal's terminfo entry. The program sends
 // its own fixed sequences (the renderer weighs their lengths, and the bytes
 // stay the same on every terminal that has them); the entry tells only

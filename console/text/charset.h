@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between Unicode and a character set named as the C library
 // names it: the part of the terminal's encoding that depends on the system.
 // POSIX has them through iconv. On Windows the console speaks UTF-16 and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/text/code_page_852.h"
 
 #include <array>

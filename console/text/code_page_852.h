@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 852, the program's own character set: every text the simulator
 // writes and every key code it reads is one byte of it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character set the terminal speaks, between it and code page 852. The
 // charsets other than UTF-8 are converted by the system (console/text/charset.h).
 #pragma once

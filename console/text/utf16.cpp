@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/text/utf16.h"
 
 #include "console/text/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16, the Windows console's and file system's own, to and from UTF-8,
 // in which the program keeps names on every system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/text/utf8.h"
 
 namespace console {

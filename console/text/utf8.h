@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8, the terminal's character set in most places.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/cursor_moves.h"
 
 #include "console/vt/sequences.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls that move a terminal's cursor, and the shortest of them for a
 // move: the absolute ones (CUP to a cell, VPA to a row, CHA to a column), the
 // relative ones (CUU, CUD, CUF, CUB) and the single bytes CR, LF and BS.

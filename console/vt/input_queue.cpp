@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/input_queue.h"
 
 #include <algorithm>

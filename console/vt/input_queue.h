@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes the keyboard sent that are not yet taken as keys, and the rule
 // that cuts them into keys.
 //

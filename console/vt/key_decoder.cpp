@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/key_decoder.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal key sequences decoded into PC key codes, in one table-driven place.
 #pragma once
 

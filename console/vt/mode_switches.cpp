@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/mode_switches.h"
 
 #include "console/vt/cursor_moves.h"

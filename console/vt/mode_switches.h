@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes that switch the terminal between the program's modes and give it
 // back, made once for the terminal's capabilities: the signal handlers send
 // them too, and must not build them when they run.

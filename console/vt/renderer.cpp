@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/renderer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the screen model into the bytes that bring the terminal up to date,
 // sending only the cells that changed since the last render.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/screen_update.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flush policy: what the terminal is sent to bring it up to the model
 // before every wait, sleep or read. The frame comes from the renderer; around
 // it go the switches of the cursor and of autowrap that the moment needs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's fixed control sequences, one copy for every unit that sends
 // them: the renderer, the screen update, and the terminal's entry, exit and
 // switches of mode. The sequences built from numbers (cursor moves, SGR,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/sgr.h"
 
 #include "console/screen_model.h"

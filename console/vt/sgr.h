@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SGR, the control that sets the terminal's graphic rendition: the shortest
 // one that turns one attribute into another.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which of the controls the program may go without a terminal has. Every
 // terminal is taken to know CUP, the relative cursor moves, SGR, ED and the
 // switch of autowrap; the others are used only where it has them, and drawing

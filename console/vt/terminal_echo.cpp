@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/terminal_echo.h"
 
 #include <cstdint>

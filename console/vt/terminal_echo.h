@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal's own echo shows of typed bytes, applied to the screen
 // model, so that the model agrees with the terminal after a line the terminal
 // read and echoed by itself.

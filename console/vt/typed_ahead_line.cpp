@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/vt/typed_ahead_line.h"
 
 namespace console {

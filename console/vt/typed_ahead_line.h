@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's own line editing, done again for the keys typed ahead of a
 // line read through it: those bytes were read in raw mode, so the terminal
 // never edited them, yet the line must come out exactly as if they had been

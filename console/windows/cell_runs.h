@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runs of cells in which the screen model differs from what a console
 // shows, for a console written cell by cell with their attributes (the
 // Windows console) rather than through a stream of bytes.

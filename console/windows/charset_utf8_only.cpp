@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the console speaks UTF-16 (Windows), the program's own names and
 // texts are UTF-8 and no other charset is ever asked for.
 #include "console/text/charset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen side of the Windows console: brings the program's screen buffer
 // up to the screen model by writing only the runs of cells that changed,
 // with their attributes (WriteConsoleOutputW), then places the cursor.

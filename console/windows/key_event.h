@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A key event as the Windows console reports it, and the PC key it gives.
 //
 // The console reports every key going down and coming up with its virtual

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/windows/keys.h"
 
 #include <chrono>

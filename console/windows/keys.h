@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key side of the Windows console: waits on the console's input, reads
 // its events, and keeps the keys they give until the program takes them.
 //

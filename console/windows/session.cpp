@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/windows/session.h"
 
 namespace console {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows console under the console service: its input and a screen
 // buffer of the program's own, with the console given back as the user had
 // it (the active screen buffer, the modes and the code pages) on every way

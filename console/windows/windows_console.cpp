@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/windows/windows_console.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console in the Windows console: the program's screen buffer is sent
 // only the cells of the screen model that changed before every wait, sleep
 // or read. Typed parameter values are read through the console's own line

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A batch of 10,000 replicates as a Slurm job array of 20 shards of 500:
 #   sbatch --array=0-19 docs/examples/popsim-shards.sbatch params.txt
 # then, once every task is done:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal texts and the extended type: reading a number exactly and rounding
 // it once, and writing the exact digits of a value.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended type's arithmetic: each operation forms its result exactly as
 // a whole number times a power of two and rounds it once.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real with a 64-bit mantissa, rounded to nearest with ties to even: the
 // 80-bit extended format, bit for bit.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the arithmetic unit: whole numbers of any size, for reading decimal
 // texts exactly and for writing the exact digits of a value. Only what those
 // two jobs need, and nothing that has to be fast.

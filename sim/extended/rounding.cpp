@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/extended/rounding.h"
 
 #include <algorithm>

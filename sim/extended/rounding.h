@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the arithmetic unit: exact intermediate results as whole numbers of
 // up to 128 bits, and their rounding to a format of a given precision and
 // range. Nothing outside sim/extended/ uses this.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package of the build tree BUILD, in OUT, one STEP at a time:
 #   build    makes it with cpack;
 #   lintian  finds no error or warning in it, nor a missing hardening flag

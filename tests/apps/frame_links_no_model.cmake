@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # popsim-frame must not contain the model's step, compaction or thinning: its
 # edition's step is empty, and nothing else may pull them in.
 # NM: the build's nm, which reads the target machine's objects.

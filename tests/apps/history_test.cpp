@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole histories, without a terminal: each parameter file is played through
 // the program from its title to its end screen, and everything it draws and
 // every generation's group counts go into one digest. The digests are

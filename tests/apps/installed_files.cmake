@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build tree BUILD into a fresh PREFIX and lists what arrived:
 # exactly the files EXPECTED (|-separated, relative to PREFIX), and each of
 # PROGRAMS (|-separated, among them) runs (through LAUNCHER, blank-separated

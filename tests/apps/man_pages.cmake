@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The man page PAGE reads the same in every formatter a user may meet:
 # mandoc's checker and groff (with all its warnings) find nothing to say,
 # man-db shows it without a warning, and plain nroff, which runs no

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Started without a controlling terminal, the program says so on standard
 # error and ends with status 1, drawing nothing. LAUNCHER: blank-separated
 # words that start the program before its path (an emulator), if any.

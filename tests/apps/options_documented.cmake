@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every long option the usage text offers is described in the man page (as
 # \-\-name) and in the README, so that neither falls behind the program.
 # PROGRAM, MAN, README; LAUNCHER: blank-separated words that start the

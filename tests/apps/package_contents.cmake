@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the packages of the build tree BUILD into OUT with cpack, for each of
 # GENERATORS (|-separated), and lists them. The archive (TGZ or ZIP, named
 # ARCHIVE) holds exactly ARCHIVE_FILES (|-separated) under its top folder of

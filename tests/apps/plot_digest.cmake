@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the picture of a fixed analysis and holds its SHA-256 against the
 # checked-in one, so that every platform writes the same bytes; the example
 # picture of the documentation is that run's picture and must match it too.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs PROGRAM without a controlling terminal, with the arguments in ARGS
 # (separated by |) and standard input from INPUT (default /dev/null), in the
 # directory DIR, and holds its exit status against STATUS and its standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/prompt_answering_console.h"
 
 #include <gtest/gtest.h>

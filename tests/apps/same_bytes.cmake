@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs PROGRAM in DIR with the arguments REFERENCE (separated by |), then once
 # for each entry of PARTS (entries separated by ^, arguments by |), and holds
 # the parts' standard outputs, joined in order, to the reference's byte for

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs batch runs, risk curves and analyses from scenarios and from the
 # parameter files they name: a scenario with no forces gives its file's
 # bytes, on any number of threads. The SHA-256 of the batch runs' standard

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A Windows program of this build needs no DLL beside it: the C++ and GCC
 # runtime libraries and winpthreads are linked in, so it imports from the
 # system's own DLLs alone. OBJDUMP: the build's objdump, which reads the

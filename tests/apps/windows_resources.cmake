@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A Windows program of this build carries what Explorer and the system read
 # from it: an icon, a version resource naming the product, the program and
 # VERSION with the licence, and a manifest that makes it long-path aware and

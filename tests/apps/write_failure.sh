@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A write that fails stops the run at once, with the reason and status 1:
 # to a full device, and to a closed pipe when SIGPIPE is ignored. The runs
 # asked for would take minutes to the end, so a run that goes on after the

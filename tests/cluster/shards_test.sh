@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Batch shards run apart and put together: four shards of a batch run, on
 # GNU parallel or as a Slurm job array on a one-node cluster started here,
 # must concatenate to the single run's CSV byte for byte, and --summarise

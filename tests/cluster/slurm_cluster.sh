@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A one-node Slurm cluster on this machine, every file of it in DIR, for the
 # tests that run batch shards as a job array.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs started with a parameter file on the command line: the name
 // stands at the prompt as if typed, and everything after it is the run of a
 // typed name. The batch CSV of the same file holds the history the frames

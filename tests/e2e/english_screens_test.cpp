@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole run with the English screens: every prompt, frame heading, notice
 // and end screen in English, over the same history and the same layout as
 // the Hungarian default.

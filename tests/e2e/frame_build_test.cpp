@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // popsim-frame: the starting distribution redrawn while T climbs, its own
 // heading and echo formats.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the end-to-end tests share: starting a program with a parameter file,
 // and holding the terminal's screen against an expected one.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The end-to-end tests of a build for another machine. Their harness is a
 # test tool, not a program under test: it drives a pseudo-terminal of this
 # machine and starts the target's programs through the target's emulator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter screen: the echo of a file, values typed at the keyboard, and
 // the files the program refuses.
 #include <fcntl.h>

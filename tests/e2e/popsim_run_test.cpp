@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // popsim from its parameter file to its end screen, every frame held against
 // an independent run of the model.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of a program on an 80x25 pseudo-terminal, drawn into a terminal
 // emulator, with a user's keyboard on the other side.
 #pragma once

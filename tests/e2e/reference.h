@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent model of what a run must show: the population followed
 // individual by individual with its own generator, and each screen as rows of
 // UTF-8 text, to hold the program's screens against.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // However the program ends, the terminal is handed back as it was found:
 // the same line settings, the main screen, a visible cursor.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as the terminal reports it: far larger than any screen, or
 // shrinking and growing while the program runs. The screens keep the size
 // the window had at start; the terminal shows what fits of them.

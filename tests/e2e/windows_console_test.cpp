@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only a Windows program does on its console: Ctrl+C is a console
 // event that gives the console back before the program ends, keys typed
 // ahead of the keyboard's prompts go to the console's own line editing, and

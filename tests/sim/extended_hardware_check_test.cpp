@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software extended type against the hardware's own 80-bit format, bit
 // for bit. Built only where the compiler's long double is that format (x86
 // with x87 arithmetic), on millions of random operands per operation and on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generation step with every draw chosen by the test.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generation step with the program's own random stream.
 #include "sim/generation.h"
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mean head counts of many independent runs follow the expectation of the
 // Leslie matrix built from the rates: a fault in the ageing, the draw order or
 // the births moves them by many standard errors.

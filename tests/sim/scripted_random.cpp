@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/sim/scripted_random.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the program's random stream, linked into tests that must
 // decide every draw themselves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's texts, held as code page 852 bytes, read as the Hungarian
 // they must be; a mistyped escape shows up here.
 #include "sim/texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/value_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame drawn into a screen model as the simulator draws one, for the
 // renderer's tests and benchmark: a cleared screen, a bright centred heading,
 // numbered bars of shade glyphs, group a in columns 3a + 4 to 3a + 6. Groups

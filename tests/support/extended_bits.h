@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An extended value's fields, and a check that a value has them, with both
 // shown in hexadecimal when it has not.
 #pragma once

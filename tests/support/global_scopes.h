@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scopes for the simulator's globals in tests. Each sets one for as long as it
 // lives and puts back what was there before, so that no test leaves state
 // behind for the next one. (The active console has its own scope,

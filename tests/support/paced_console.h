@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted console whose keys are down only at chosen polls, so that a key
 // can be pressed in the middle of a run instead of before it starts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/scripted_console.h"
 
 #include "tests/support/trimmed.h"

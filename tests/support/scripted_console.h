@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console for tests: the screen is a ScreenModel, keys and typed lines come
 // from a script, and every wait is recorded with the screen as it stood.
 #pragma once

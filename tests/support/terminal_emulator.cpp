@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/terminal_emulator.h"
 
 #include "console/text/utf8.h"

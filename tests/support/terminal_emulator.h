@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal emulator for tests: bytes a program writes go in, and its screen
 // comes out as rows of UTF-8 text, cells and cursor, as a user would see it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal settings held against each other, for the tests that check the
 // terminal is given back as it was found.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A row of text without the blanks that end it, as screens are compared.
 #pragma once
 

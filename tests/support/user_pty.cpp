@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/user_pty.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal with a user at its master side, for driving the console
 // in the test's own process: the test types as a user would, and what the
 // console writes is collected by a reader thread (so the console never

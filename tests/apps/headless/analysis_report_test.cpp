@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/analysis_report.h"
 
 #include <gtest/gtest.h>

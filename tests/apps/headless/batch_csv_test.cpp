@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch CSV read back: shards in any order, with or without their
 // header, give the replicates in their order; what is no batch CSV, or a
 // replicate given twice, is refused with the source and the line.

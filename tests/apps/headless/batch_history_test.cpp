@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch runs against the live program: replicate 0 with seed 0 must be the
 // history the frames show, table for table, and other seeds other histories
 // that come back the same every time.

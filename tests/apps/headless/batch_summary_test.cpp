@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/batch_summary.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matrix analysis against cases worked by hand, and the model's mean
 // counts against the matrix's projection.
 #include "apps/headless/leslie_matrix.h"

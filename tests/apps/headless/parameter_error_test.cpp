@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A parameter file refused in a run without a screen: read through the real
 // reader, each case's one line on standard error names the file, the line,
 // the offending text and what it was to be.

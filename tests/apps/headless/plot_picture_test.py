@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The picture of --plot as a reader sees it: valid XML that renders, with
 the curves where the data puts them. The data are runs whose rates are all 0
 or 1, so that every run is the same and its counts follow from the rates by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The figures of the picture from replicates whose rates are all 0 or 1, so
 // that every replicate is the same and its counts follow from the rates.
 #include "apps/headless/plot_run.h"

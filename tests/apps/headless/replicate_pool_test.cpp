@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replicates on several threads: results handed on in order whatever the
 // threads' timing, a failure stopping the run, and batch output the same
 // bytes for any number of threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/headless/risk_curve.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The summary and the risk curve from the rows of a batch CSV alone are those
 // of the replicates as they ran: the last row of a replicate tells how it
 // ended, and its age columns what the risk curve watches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scenario reader: what it takes, and for what it refuses a file the
 // line and the key it says.
 #include "apps/headless/scenario.h"

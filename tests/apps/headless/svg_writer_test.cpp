@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture's numbers and text as the writer spells them: the same bytes
 // for the same figures, whatever the platform's own number formatting.
 #include "apps/headless/svg_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's character set when it is not UTF-8: the locale's, converted
 // through the C library's iconv (POSIX).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both ways of waiting on descriptors, poll() and select(), find the same:
 // whichever one the build chooses for the terminal, the console sees input,
 // room to write, the end of input, a signal and a bad descriptor alike.

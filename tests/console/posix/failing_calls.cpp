@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/console/posix/failing_calls.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes chosen system calls fail on chosen descriptors, for the tests of how
 // the terminal console copes with failures. The test program defines these
 // calls itself, so its own definitions come before the C library's; each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal console driven on a pseudo-terminal: the test types on the
 // master side as a user would, and reads what the console draws into a
 // terminal emulator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capabilities read from the system's terminfo database for terminal
 // types it ships, as their descriptions have them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's system calls failing under the console: each failure either
 // recovers (a retry, a repaint) or ends with an error that names the call (a
 // TerminalError, which the program entry reports); none spins or leaves a

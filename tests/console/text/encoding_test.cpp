@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/text/encoding.h"
 
 #include <gtest/gtest.h>

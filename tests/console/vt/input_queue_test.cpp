@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule that cuts the keyboard's bytes into keys, with simulated reads and
 // times: no terminal and no waiting, so every timeout is exact.
 #include "console/vt/input_queue.h"

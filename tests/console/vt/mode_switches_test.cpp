@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes that switch the terminal's modes: on a terminal with every
 // control they are the ones the program has always sent; a control the
 // terminal lacks is left out, and without an alternate screen the program's

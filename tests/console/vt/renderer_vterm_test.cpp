@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's output fed to a terminal emulator must leave the emulator's
 // screen exactly as the model: every glyph, its brightness and colours, and
 // the cursor.

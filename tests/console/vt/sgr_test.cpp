@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rendition change the renderer sends: each part that differs, or a
 // reset and what the new rendition adds, whichever is shorter.
 #include "console/vt/sgr.h"

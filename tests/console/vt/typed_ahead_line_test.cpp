@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's line editing done again for keys typed ahead of a line:
 // each special character as the settings name it, and the line as the
 // terminal would have handed it over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows console back end on a console of its own: keys put into the
 // console's input as Windows reports them, cells read back from the screen
 // buffer, and the console's state before and after. These need a console,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/windows/cell_runs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/windows/key_event.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arithmetic unit against literal values: every expectation is written
 // out, never computed with a floating-point type of the platform, so that a
 // platform that computes differently fails here.
