@@ -80,7 +80,11 @@ TEST(FrameBuild, APasteDuringTheRunIsCutToTheTypeAhead) {
     ASSERT_TRUE(s->wait_for([&] { return shown_generation(*s).has_value(); }));
     const int before = shown_generation(*s).value_or(0);
     s->type(std::string(2000, 'a'));
-    ASSERT_TRUE(comes_to_rest(*s)) << "the run never paused";
+    // Wine's console hands a paste on in pieces, slowly on a busy machine: the
+    // run must stand still for long enough that the rest of the paste would
+    // have moved it, or the Esc below waits behind it and is cut away too.
+    const milliseconds still = windows_programs() ? milliseconds(1500) : milliseconds(200);
+    ASSERT_TRUE(comes_to_rest(*s, still, milliseconds(10000))) << "the run never paused";
     // 15 keys: seven pairs let the run go on, the fifteenth pauses it.
     EXPECT_LE(shown_generation(*s).value_or(1000), before + 9);
     EXPECT_TRUE(stops_at_the_users_request(*s));
