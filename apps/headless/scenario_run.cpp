@@ -85,7 +85,8 @@ int refuse_forces(std::string_view program, const std::string& file, const Scena
 }  // namespace
 
 int read_run_parameters(HeadlessParameters& parameters, std::string_view program,
-                        const CommandLine& command_line, const sim::Edition& edition) {
+                        const CommandLine& command_line, const sim::Edition& edition,
+                        std::optional<Scenario>* scenario_out) {
     if (!command_line.scenario) {
         return parameters.read(program, *command_line.file, edition);
     }
@@ -102,7 +103,13 @@ int read_run_parameters(HeadlessParameters& parameters, std::string_view program
     } else {
         parameters.use(*scenario.parameters, edition);
     }
-    return refuse_forces(program, *command_line.scenario, scenario);
+    if (const int status = refuse_forces(program, *command_line.scenario, scenario); status != 0) {
+        return status;
+    }
+    if (scenario_out != nullptr) {
+        *scenario_out = scenario;
+    }
+    return 0;
 }
 
 std::string run_source(const CommandLine& command_line) {

@@ -3,12 +3,14 @@
 // when the command line names a scenario instead of a parameter file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "apps/command_line.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/scenario.h"
 #include "sim/edition.h"
 
 namespace apps {
@@ -19,9 +21,11 @@ inline constexpr int kScenarioRefused = 2;
 
 // Reads the parameters from the command line's scenario, or else from its
 // parameter file. Returns 0, or the exit status after the report on standard
-// error.
+// error. Where `scenario` is given it receives the scenario read, with the
+// forces it adds (nothing for a parameter file).
 int read_run_parameters(HeadlessParameters& parameters, std::string_view program,
-                        const CommandLine& command_line, const sim::Edition& edition);
+                        const CommandLine& command_line, const sim::Edition& edition,
+                        std::optional<Scenario>* scenario = nullptr);
 
 // What the results call their source: the scenario or the parameter file.
 std::string run_source(const CommandLine& command_line);
