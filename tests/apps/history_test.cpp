@@ -19,26 +19,11 @@
 #include "sim/random.h"
 #include "sim/run_control.h"
 #include "sim/screen_output.h"
+#include "tests/support/digest.h"
 
 namespace {
 
-// FNV-1a over 64 bits: small, and the same on every platform.
-class Digest {
-  public:
-    void add(std::string_view bytes) {
-        for (const char c : bytes) {
-            value_ = (value_ ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-        }
-    }
-    void add_number(std::int64_t n) {
-        const std::string text = std::to_string(n) + ';';
-        add(text);
-    }
-    std::uint64_t value() const { return value_; }
-
-  private:
-    std::uint64_t value_ = 0xcbf29ce484222325u;
-};
+using testing_support::Digest;
 
 // Plays the user who names the file, presses a key at every wait and, once
 // `frames` frames have been shown, stops the run with Esc Esc. Every screen

@@ -20,7 +20,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
+#include "sim/extended/elementary.h"
 #include "sim/extended/natural.h"
 #include "sim/model_arithmetic.h"
 
@@ -615,5 +617,106 @@ TEST(ProgramSteps, MatchTheHardware) {
         }
     }
 }
+
+// ---- elementary functions -------------------------------------------------------
+
+// How far the software's result lies from the hardware library's, in units
+// of the last place of the library's: 0 when both are the same special value,
+// infinite when only one is special.
+Hardware ulps_apart(Extended software, Hardware library) {
+    if (std::isnan(library) || software.is_nan()) {
+        return std::isnan(library) && software.is_nan() ? 0 : INFINITY;
+    }
+    const Hardware got = to_hardware(software);
+    if (got == library) {
+        return 0;
+    }
+    if (std::isinf(library) || std::isinf(got)) {
+        return INFINITY;
+    }
+    const int exponent = library == 0 ? LDBL_MIN_EXP - 1 : std::ilogb(library);
+    const Hardware unit = std::ldexp(Hardware{1}, std::max(exponent, LDBL_MIN_EXP - 1) - 63);
+    return std::fabs(got - library) / unit;
+}
+
+// The square root rounds its exact value once, as the hardware's does.
+TEST(Elementary, SquareRootMatchesTheHardwareBitForBit) {
+    Operands operands(11);
+    const long n = cases(300000);
+    int failures = 0;
+    for (long i = 0; i < n && failures < 10; ++i) {
+        const Extended x = operands.below(2) == 0 ? operands.any() : operands.any().magnitude();
+        const volatile Hardware h = to_hardware(x);
+        const Hardware expected = std::sqrt(static_cast<Hardware>(h));
+        const Extended got = sim::sqrt(x);
+        if (!same(got, expected)) {
+            ++failures;
+            ADD_FAILURE() << "sqrt " << show(x) << ": got " << show(got) << ", hardware "
+                          << show(from_hardware(expected));
+        }
+    }
+}
+
+// e^x and the logarithm lie within a few units of the last place of the
+// library's long double functions (themselves within about one): the
+// reduction and the polynomial add at most two roundings' worth each.
+struct ElementaryCase {
+    const char* name;
+    Extended (*software)(Extended);
+    Hardware (*library)(Hardware);
+    // The operands it is checked on.
+    Extended (*operand)(Operands&);
+};
+
+void PrintTo(const ElementaryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Elementary : public ::testing::TestWithParam<ElementaryCase> {};
+
+TEST_P(Elementary, LiesWithinTwoUnitsOfTheLastPlaceOfTheLibrary) {
+    Operands operands(std::string_view(GetParam().name).size());
+    const long n = cases(200000);
+    Hardware worst = 0;
+    int failures = 0;
+    for (long i = 0; i < n && failures < 10; ++i) {
+        const Extended x = GetParam().operand(operands);
+        const volatile Hardware h = to_hardware(x);
+        const Hardware expected = GetParam().library(h);
+        const Extended got = GetParam().software(x);
+        const Hardware apart = ulps_apart(got, expected);
+        worst = std::max(worst, apart);
+        if (!(apart <= 2)) {
+            ++failures;
+            ADD_FAILURE() << GetParam().name << " " << show(x) << ": got " << show(got)
+                          << ", library " << show(from_hardware(expected)) << ", " << apart
+                          << " units apart";
+        }
+    }
+    RecordProperty("worst_ulps", std::to_string(static_cast<double>(worst)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, Elementary,
+    ::testing::Values(
+        // Up to 2^16 in magnitude: the whole range where e^x is finite and
+        // not zero, and past it on either side.
+        ElementaryCase{"Exp", sim::exp, [](Hardware h) { return std::exp(h); },
+                       [](Operands& o) { return o.below(8) == 0 ? o.any() : o.moderate(16); }},
+        // Near 0, where e^x is near 1 and the reduction does nothing.
+        ElementaryCase{"ExpNearZero", sim::exp, [](Hardware h) { return std::exp(h); },
+                       [](Operands& o) { return with_exponent(o.finite(), 0x3fff - o.below(70)); }},
+        ElementaryCase{"Log", sim::log, [](Hardware h) { return std::log(h); },
+                       [](Operands& o) { return o.any().magnitude(); }},
+        // Just above and below 1, where the result is small.
+        ElementaryCase{"LogNearOne", sim::log, [](Hardware h) { return std::log(h); },
+                       [](Operands& o) {
+                           const Extended one(1.0);
+                           const Extended d = with_exponent(o.finite(), 0x3fff - 1 - o.below(64));
+                           return one + d;
+                       }}),
+    [](const ::testing::TestParamInfo<ElementaryCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace
