@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedScenario,
     testing::Values(
         Refused{"UnknownKeyAtTheTop", "parameters = \"a.txt\"\n\nseed = 4\n", 3,
-                "unknown key 'seed' (parameters, population)"},
+                "unknown key 'seed' (parameters, population, environment, density, harvest, "
+                "supplement, catastrophe)"},
         Refused{"UnknownKeyInThePopulation",
                 std::string("[population]\ninitial = 5\n") + kRates + "groups = 6\n", 5,
                 "unknown key 'population.groups' (initial, death_rates, birth_rates)"},
@@ -80,8 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "'parameters' and [population] exclude each other: give one"},
         Refused{"NoParameters", "# nothing here\n", 0,
                 "no parameters: name a file with 'parameters' or write a [population] table"},
-        Refused{"ForceNotYetSimulated", "parameters = \"a.txt\"\n[density]\nceiling = 100\n", 2,
-                "[density]: this version of popsim does not simulate it yet"},
         Refused{"UnknownKeyOfTheEnvironment", "parameters = \"a.txt\"\n[environment]\nsd = 0.1\n",
                 3,
                 "unknown key 'environment.sd' (death_sd, birth_sd, death_distribution, "
@@ -105,8 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"BirthsNeitherLognormalNorGamma",
                 "parameters = \"a.txt\"\n[environment]\nbirth_distribution = \"beta\"\n", 3,
                 "'environment.birth_distribution' must be \"lognormal\" or \"gamma\""},
-        Refused{"ArrayOfCatastrophes", "parameters = \"a.txt\"\n[[catastrophe]]\nchance = 0.1\n", 2,
-                "[catastrophe]: this version of popsim does not simulate it yet"},
         // A letter beyond ASCII right after a bare key: refused, as any
         // other character that cannot follow a key.
         Refused{"AccentedLetterAfterABareKey", "population\xc3\xa9 = 1\n", 1,
