@@ -44,12 +44,48 @@ void check_environment(const apps::Environment& environment) {
     }
 }
 
+void check_factor(double value, const char* what) {
+    check(value >= 0 && value <= 1, what);
+}
+
+void check_density(const apps::Density& density) {
+    check(std::isfinite(density.ceiling) && density.ceiling >= 0, "ceiling outside its range");
+    check(std::isfinite(density.strength) && density.strength >= 0, "strength outside its range");
+    check(density.model == apps::Density::Model::kCeiling || density.ceiling == 0,
+          "a ceiling beside a density model");
+}
+
+void check_group_change(const apps::GroupChange& change, bool harvest) {
+    check(!change.amounts.empty() && change.amounts.size() <= sim::MAX_GROUPS,
+          "amounts for no group or for more groups than there are");
+    const bool bounded = harvest && change.amount == apps::GroupChange::Amount::kShare;
+    check_rates(change.amounts, bounded ? 1 : HUGE_VAL);
+    check(change.from >= 1 && change.from <= change.to, "a window that is empty");
+    check(change.amounts_line > 0, "amounts without their line");
+}
+
 void check_scenario(const apps::Scenario& scenario) {
     check(scenario.parameter_file.has_value() != scenario.parameters.has_value(),
           "not exactly one source of parameters");
     if (scenario.environment) {
         check_environment(*scenario.environment);
     }
+    if (scenario.density) {
+        check_density(*scenario.density);
+    }
+    if (scenario.harvest) {
+        check_group_change(*scenario.harvest, true);
+    }
+    if (scenario.supplement) {
+        check_group_change(*scenario.supplement, false);
+    }
+    for (const apps::Catastrophe& catastrophe : scenario.catastrophes) {
+        check_factor(catastrophe.probability, "probability outside [0, 1]");
+        check_factor(catastrophe.survival, "survival factor outside [0, 1]");
+        check_factor(catastrophe.births, "birth factor outside [0, 1]");
+    }
+    check(scenario.has_forces() == (scenario.first_force().line > 0),
+          "forces without the line of the first");
     if (scenario.parameter_file) {
         check(!scenario.parameter_file->empty(), "empty parameter file name");
         return;
@@ -76,6 +112,11 @@ void check_scenario(const apps::Scenario& scenario) {
         check(!problem || (problem->line > 0 && !problem->message.empty()),
               "variation refused without its line");
     }
+    // The amounts of each group against the groups written beside them.
+    const auto problem =
+        apps::check_group_changes(scenario, static_cast<int>(p.death_rates.size()) + 1);
+    check(!problem || (problem->line > 0 && !problem->message.empty()),
+          "amounts refused without their line");
 }
 
 }  // namespace

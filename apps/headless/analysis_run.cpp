@@ -2,6 +2,7 @@
 #include "apps/headless/analysis_run.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "apps/headless/analysis_report.h"
@@ -12,6 +13,7 @@
 #include "apps/headless/replicate_figures.h"
 #include "apps/headless/replicate_pool.h"
 #include "apps/headless/risk_run.h"
+#include "apps/headless/scenario_forces.h"
 #include "apps/headless/scenario_run.h"
 #include "apps/program_main.h"
 #include "sim/population.h"
@@ -21,10 +23,13 @@ namespace apps {
 int run_analysis(std::string_view program, const sim::Edition& edition,
                  const CommandLine& command_line) {
     HeadlessParameters parameters;
-    if (const int status = read_run_parameters(parameters, program, command_line, edition);
+    std::optional<Scenario> scenario;
+    if (const int status =
+            read_run_parameters(parameters, program, command_line, edition, &scenario);
         status != 0) {
         return status;
     }
+    const Scenario* forces = scenario_forces(scenario);
     const sim::Population& pop = sim::pop;
     const CriterionOrError criterion = risk_criterion(command_line, pop.groups);
     if (!criterion.error.empty()) {
@@ -43,7 +48,7 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     results.simulated =
         simulate(results.starting_population, command_line.seed, command_line.replicates,
                  command_line.generations, criterion.criterion,
-                 command_line.jobs > 0 ? command_line.jobs : available_cores());
+                 command_line.jobs > 0 ? command_line.jobs : available_cores(), forces);
     results.risk = risk_curve(results.simulated.risk, command_line.generations);
     results.risk.criterion = criterion.criterion;
     results.expected =
@@ -58,7 +63,9 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     } catch (const WriteFailure& failure) {
         return report_write_failure(program, failure);
     }
-    return command_line.plot ? write_plot(program, command_line, results.starting_population) : 0;
+    return command_line.plot
+               ? write_plot(program, command_line, results.starting_population, forces)
+               : 0;
 }
 
 }  // namespace apps

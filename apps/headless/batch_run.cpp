@@ -2,6 +2,7 @@
 #include "apps/headless/batch_run.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "apps/headless/plot_run.h"
 #include "apps/headless/replicate_pool.h"
 #include "apps/headless/replicate_run.h"
+#include "apps/headless/scenario_forces.h"
 #include "apps/headless/scenario_run.h"
 #include "apps/process_io.h"
 
@@ -42,8 +44,9 @@ void run_replicates(const BatchPlan& plan, const BatchOutput& output) {
             const auto replicate = static_cast<std::int32_t>(plan.first_replicate + index);
             FinishedReplicate finished;
             finished.outcome = run_replicate(
-                *workspace.pop, *workspace.generator, plan.starting_population, seed_of(index),
-                plan.generations, [&](const sim::Population& pop) {
+                *workspace.pop, *workspace.generator, workspace.forces_of(plan.forces),
+                plan.starting_population, seed_of(index), plan.generations,
+                [&](const sim::Population& pop) {
                     append_csv_row(finished.rows, replicate, pop);
                     if (finished.rows.size() < kOutputPiece) {
                         return;
@@ -90,11 +93,14 @@ std::vector<ReplicateOutcome> run_replicates_as_csv(
 int run_batch(std::string_view program, const sim::Edition& edition,
               const CommandLine& command_line) {
     HeadlessParameters parameters;
-    if (const int status = read_run_parameters(parameters, program, command_line, edition);
+    std::optional<Scenario> scenario;
+    if (const int status =
+            read_run_parameters(parameters, program, command_line, edition, &scenario);
         status != 0) {
         return status;
     }
     BatchPlan plan;
+    plan.forces = scenario_forces(scenario);
     plan.starting_population = parameters.starting_population();
     plan.seed = command_line.seed;
     plan.first_replicate = command_line.first_replicate;
@@ -137,8 +143,9 @@ int run_batch(std::string_view program, const sim::Edition& edition,
         }
         return report_write_failure(program, failure);
     }
-    return command_line.plot ? write_plot(program, command_line, parameters.starting_population())
-                             : 0;
+    return command_line.plot
+               ? write_plot(program, command_line, parameters.starting_population(), plan.forces)
+               : 0;
 }
 
 }  // namespace apps

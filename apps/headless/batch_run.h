@@ -12,6 +12,7 @@
 
 #include "apps/command_line.h"
 #include "apps/headless/replicate_run.h"
+#include "apps/headless/scenario.h"
 #include "sim/edition.h"
 
 namespace apps {
@@ -33,6 +34,8 @@ struct BatchPlan {
     // Bytes of rows a replicate that runs ahead of its turn may hold before
     // it waits for the earlier ones to be written.
     std::size_t most_held_ahead = std::size_t{1} << 20;
+    // The scenario whose forces act on every replicate; null for none.
+    const Scenario* forces = nullptr;
 };
 
 // Where a batch's results go, all in replicate order and one call at a time.

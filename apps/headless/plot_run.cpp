@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "apps/headless/batch_summary.h"
@@ -14,6 +15,7 @@
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/replicate_statistics.h"
 #include "apps/headless/risk_curve.h"
+#include "apps/headless/scenario_forces.h"
 #include "apps/headless/scenario_run.h"
 #include "sim/population.h"
 
@@ -181,13 +183,18 @@ PlotInput Recorder::finish() {
 }  // namespace
 
 PlotInput collect_plot(const std::string& source, std::uint16_t starting_population,
-                       std::uint32_t seed, std::int32_t replicates, std::int32_t generations) {
+                       std::uint32_t seed, std::int32_t replicates, std::int32_t generations,
+                       const Scenario* forces) {
     const int groups = std::min<int>(sim::pop.groups, sim::MAX_GROUPS);
     Recorder recorder(groups);
+    std::optional<ScenarioForces> applied;
+    if (forces != nullptr) {
+        applied.emplace(*forces);
+    }
     for (std::int32_t r = 0; r < replicates; ++r) {
         recorder.start_run(r < kBandReplicates, r < kSingleRuns);
-        recorder.end_run(run_replicate(starting_population, seed + static_cast<std::uint32_t>(r),
-                                       generations,
+        recorder.end_run(run_replicate(applied ? &*applied : nullptr, starting_population,
+                                       seed + static_cast<std::uint32_t>(r), generations,
                                        [&](const sim::Population& pop) { recorder.see(pop); }));
     }
     PlotInput input = recorder.finish();
@@ -212,11 +219,11 @@ PlotInput collect_plot(const std::string& source, std::uint16_t starting_populat
 }
 
 int write_plot(std::string_view program, const CommandLine& command_line,
-               std::uint16_t starting_population) {
+               std::uint16_t starting_population, const Scenario* forces) {
     const std::string source = run_source(command_line);
     const std::string svg =
         plot_svg(collect_plot(source, starting_population, command_line.seed,
-                              command_line.replicates, command_line.generations));
+                              command_line.replicates, command_line.generations, forces));
     const std::string& path = *command_line.plot;
     // Binary, so that the same bytes are written on every platform.
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -10,18 +10,21 @@
 
 #include "apps/command_line.h"
 #include "apps/headless/plot.h"
+#include "apps/headless/scenario.h"
 
 namespace apps {
 
 // The figures of the picture from the replicates of the parameters in
 // sim::pop: replicate r with seed seed + r, from `starting_population` in
-// group 1, for `generations` generations. `source` names the parameters.
+// group 1, for `generations` generations, with the forces of `forces` (none
+// where null). `source` names the parameters.
 PlotInput collect_plot(const std::string& source, std::uint16_t starting_population,
-                       std::uint32_t seed, std::int32_t replicates, std::int32_t generations);
+                       std::uint32_t seed, std::int32_t replicates, std::int32_t generations,
+                       const Scenario* forces = nullptr);
 
 // Collects and writes the picture to command_line.plot. Returns 0, or 1 after
 // a report on standard error naming `program` when the file cannot be written.
 int write_plot(std::string_view program, const CommandLine& command_line,
-               std::uint16_t starting_population);
+               std::uint16_t starting_population, const Scenario* forces = nullptr);
 
 }  // namespace apps

@@ -43,7 +43,8 @@ struct ReplicateSums {
 // replicates are added in their order whatever thread ran them, so that the
 // sums come out the same to the last bit.
 Sums add_up(std::uint16_t starting_population, std::uint32_t seed, std::int32_t replicates,
-            std::int32_t at, std::int32_t window, const RiskCriterion& criterion, int jobs) {
+            std::int32_t at, std::int32_t window, const RiskCriterion& criterion, int jobs,
+            const Scenario* forces) {
     Sums sums;
     const int groups = std::min<int>(sim::pop.groups, sim::MAX_GROUPS);
     sums.per_group.assign(static_cast<std::size_t>(groups), 0.0);
@@ -54,8 +55,9 @@ Sums add_up(std::uint16_t starting_population, std::uint32_t seed, std::int32_t 
             part.per_group.assign(static_cast<std::size_t>(groups), 0.0);
             RiskWatch watch(criterion);
             part.outcome = run_replicate(
-                *workspace.pop, *workspace.generator, starting_population,
-                seed + static_cast<std::uint32_t>(r), at, [&](const sim::Population& pop) {
+                *workspace.pop, *workspace.generator, workspace.forces_of(forces),
+                starting_population, seed + static_cast<std::uint32_t>(r), at,
+                [&](const sim::Population& pop) {
                     watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, groups);
                     if (pop.generation == at - window) {
                         part.at_window_start = pop.population / pop.sample_factor;
@@ -99,13 +101,13 @@ double SimulatedFigures::growth() const {
 
 SimulatedFigures simulate(std::uint16_t starting_population, std::uint32_t seed,
                           std::int32_t replicates, std::int32_t generations,
-                          const RiskCriterion& criterion, int jobs) {
+                          const RiskCriterion& criterion, int jobs, const Scenario* forces) {
     SimulatedFigures figures;
     figures.replicates = replicates;
     figures.at_generation = generations;
     figures.window = std::min(kGrowthWindow, generations);
-    Sums sums =
-        add_up(starting_population, seed, replicates, generations, figures.window, criterion, jobs);
+    Sums sums = add_up(starting_population, seed, replicates, generations, figures.window,
+                       criterion, jobs, forces);
     figures.extinct = sums.extinct;
     for (const RiskObservation& o : sums.extinction) {
         if (o.censored && o.last < generations) {
@@ -120,7 +122,7 @@ SimulatedFigures simulate(std::uint16_t starting_population, std::uint32_t seed,
         figures.at_generation = sums.first_too_large;
         figures.window = std::min(kGrowthWindow, figures.at_generation);
         sums = add_up(starting_population, seed, replicates, figures.at_generation, figures.window,
-                      criterion, jobs);
+                      criterion, jobs, forces);
     }
     const double n = replicates;
     figures.mean_at_window_start = sums.at_window_start / n;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/headless/risk_curve.h"
+#include "apps/headless/scenario.h"
 
 namespace apps {
 
@@ -46,9 +47,11 @@ struct SimulatedFigures {
 // Runs the replicates from the parameters in sim::pop on `jobs` threads:
 // replicate r with seed seed + r, starting with `starting_population` in
 // group 1; `criterion` says when a replicate has fallen for the risk curve.
-// The figures are the same for any number of threads.
+// The figures are the same for any number of threads. The forces of
+// `forces` act on every replicate (none where null).
 SimulatedFigures simulate(std::uint16_t starting_population, std::uint32_t seed,
                           std::int32_t replicates, std::int32_t generations,
-                          const RiskCriterion& criterion = {}, int jobs = 1);
+                          const RiskCriterion& criterion = {}, int jobs = 1,
+                          const Scenario* forces = nullptr);
 
 }  // namespace apps

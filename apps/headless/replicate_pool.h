@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/headless/scenario_forces.h"
 #include "sim/population.h"
 #include "sim/random.h"
 
@@ -26,14 +27,28 @@ namespace apps {
 // As many threads as the cores available, at least one.
 int available_cores();
 
-// A thread's own table and stream.
+// A thread's own table and stream, and the forces of a scenario with its
+// own stream of theirs.
 struct Workspace {
     explicit Workspace(const sim::Population& parameters)
         : pop(std::make_unique<sim::Population>(parameters)),
           generator(std::make_unique<sim::Generator>()) {}
 
+    // The thread's forces of `scenario`, made at the first call; null for
+    // a null scenario (no forces).
+    ScenarioForces* forces_of(const Scenario* scenario) {
+        if (scenario == nullptr) {
+            return nullptr;
+        }
+        if (!forces) {
+            forces = std::make_unique<ScenarioForces>(*scenario);
+        }
+        return forces.get();
+    }
+
     std::unique_ptr<sim::Population> pop;
     std::unique_ptr<sim::Generator> generator;
+    std::unique_ptr<ScenarioForces> forces;
 };
 
 // Lets a replicate that is still running hand on output of its own as soon

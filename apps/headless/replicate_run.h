@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "apps/headless/scenario_forces.h"
 #include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/random.h"
@@ -53,15 +54,20 @@ inline void no_thinning_notice() {}
 
 // Runs from the parameters in `pop`, starting with `starting_population` in
 // group 1 and `generator` seeded with `seed`, for at most `generations`
-// generations. `observe(pop)` sees the table of generation 0 and of every
-// generation after it, until ending_at() says it ended.
+// generations, with the scenario's `forces` around every step (none where
+// null: the model alone). `observe(pop)` sees the table of generation 0 and
+// of every generation after it, the forces applied, until ending_at() says
+// it ended.
 template <typename Observe>
 ReplicateOutcome run_replicate(sim::Population& pop, sim::Generator& generator,
-                               std::uint16_t starting_population, std::uint32_t seed,
-                               std::int32_t generations, Observe&& observe) {
+                               ScenarioForces* forces, std::uint16_t starting_population,
+                               std::uint32_t seed, std::int32_t generations, Observe&& observe) {
     pop.population = starting_population;
     sim::start_run(pop);
     sim::reset_random(generator, seed);
+    if (forces != nullptr) {
+        forces->start(seed);
+    }
     pop.generation = 0;
     observe(static_cast<const sim::Population&>(pop));
     for (;;) {
@@ -70,17 +76,34 @@ ReplicateOutcome run_replicate(sim::Population& pop, sim::Generator& generator,
             return {*ending, pop.generation, pop.population, pop.sample_factor};
         }
         ++pop.generation;
-        sim::advance_generation(pop, generator, no_thinning_notice);
+        if (forces != nullptr) {
+            forces->advance(pop, generator);
+        } else {
+            sim::advance_generation(pop, generator, no_thinning_notice);
+        }
         observe(static_cast<const sim::Population&>(pop));
     }
 }
 
+template <typename Observe>
+ReplicateOutcome run_replicate(sim::Population& pop, sim::Generator& generator,
+                               std::uint16_t starting_population, std::uint32_t seed,
+                               std::int32_t generations, Observe&& observe) {
+    return run_replicate(pop, generator, nullptr, starting_population, seed, generations, observe);
+}
+
 // The same on the live program's record and stream.
+template <typename Observe>
+ReplicateOutcome run_replicate(ScenarioForces* forces, std::uint16_t starting_population,
+                               std::uint32_t seed, std::int32_t generations, Observe&& observe) {
+    return run_replicate(sim::pop, sim::program_generator(), forces, starting_population, seed,
+                         generations, observe);
+}
+
 template <typename Observe>
 ReplicateOutcome run_replicate(std::uint16_t starting_population, std::uint32_t seed,
                                std::int32_t generations, Observe&& observe) {
-    return run_replicate(sim::pop, sim::program_generator(), starting_population, seed, generations,
-                         observe);
+    return run_replicate(nullptr, starting_population, seed, generations, observe);
 }
 
 }  // namespace apps

@@ -3,12 +3,14 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "apps/headless/batch_summary.h"
 #include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/replicate_run.h"
+#include "apps/headless/scenario_forces.h"
 #include "apps/headless/scenario_run.h"
 #include "apps/headless/share_text.h"
 #include "apps/process_io.h"
@@ -115,9 +117,15 @@ std::string risk_summary(const RiskCurve& curve) {
 int run_risk(std::string_view program, const sim::Edition& edition,
              const CommandLine& command_line) {
     HeadlessParameters parameters;
-    if (const int status = read_run_parameters(parameters, program, command_line, edition);
+    std::optional<Scenario> scenario;
+    if (const int status =
+            read_run_parameters(parameters, program, command_line, edition, &scenario);
         status != 0) {
         return status;
+    }
+    std::optional<ScenarioForces> forces;
+    if (const Scenario* acting = scenario_forces(scenario)) {
+        forces.emplace(*acting);
     }
     const int groups = std::min<int>(sim::pop.groups, sim::MAX_GROUPS);
     const CriterionOrError criterion = risk_criterion(command_line, groups);
@@ -136,8 +144,8 @@ int run_risk(std::string_view program, const sim::Edition& edition,
             const std::uint32_t seed = command_line.seed + static_cast<std::uint32_t>(r);
             RiskWatch watch(criterion.criterion);
             const ReplicateOutcome outcome = run_replicate(
-                parameters.starting_population(), seed, command_line.generations,
-                [&](const sim::Population& pop) {
+                forces ? &*forces : nullptr, parameters.starting_population(), seed,
+                command_line.generations, [&](const sim::Population& pop) {
                     watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, groups);
                 });
             observations.push_back(watch.finish(outcome.ending == Ending::kTooLarge));

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "apps/headless/scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 #include <tuple>
+#include <utility>
 
 // Failures come back as values: a scenario is refused with its line, never
 // by an exception the fuzzer would have to tell apart from a fault.
@@ -44,19 +46,6 @@ int line_of(const toml::key& key) {
 std::string key_name(std::string_view table, std::string_view key) {
     return apps::quoted(table.empty() ? std::string(key)
                                       : std::string(table) + "." + std::string(key));
-}
-
-// The tables of the forces, refused one by one until this version
-// simulates them, so that a scenario never quietly runs without them.
-constexpr std::string_view kForces[] = {"density", "harvest", "supplement", "catastrophe"};
-
-bool is_force(std::string_view key) {
-    for (const std::string_view force : kForces) {
-        if (key == force) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // A rate as a parameter file with the same digits would give it: the
@@ -238,6 +227,195 @@ Environment read_environment(const toml::table& table) {
     return environment;
 }
 
+// A number of a force: a TOML integer or float in [low, high], finite (high
+// may be infinite), read as the parameter reader reads the same digits.
+// `what` says what it must be.
+double read_bounded(const toml::node& node, const std::string& name, double low, double high,
+                    std::string_view what) {
+    double value = std::nan("");
+    if (const auto* whole = node.as_integer()) {
+        value = static_cast<double>(whole->get());
+    } else if (const auto* real = node.as_floating_point()) {
+        value = real->get();
+    }
+    // Written as a comparison that NaN fails.
+    if (!(value >= low && value <= high && std::isfinite(value))) {
+        refuse(line_of(node), name + " must be " + std::string(what));
+    }
+    return rate_as_read(value);
+}
+
+constexpr std::string_view kAtLeastZero = "a finite number 0 or above";
+constexpr std::string_view kFactor = "a number in [0, 1]";
+
+// A generation of a window: 1..the last there is.
+std::int32_t read_generation(const toml::node& node, const std::string& name) {
+    const auto* whole = node.as_integer();
+    if (whole == nullptr || whole->get() < 1 || whole->get() > 2147483647) {
+        refuse(line_of(node), name + " must be a whole number 1..2147483647");
+    }
+    return static_cast<std::int32_t>(whole->get());
+}
+
+Density read_density(const toml::table& table) {
+    Density density;
+    density.line = line_of(table);
+    const toml::node* ceiling = nullptr;
+    const toml::node* model = nullptr;
+    const toml::node* strength = nullptr;
+    for (const auto& [key, node] : table) {
+        if (key.str() == "ceiling") {
+            ceiling = &node;
+        } else if (key.str() == "model") {
+            model = &node;
+        } else if (key.str() == "strength") {
+            strength = &node;
+        } else {
+            refuse(line_of(key),
+                   "unknown key " + key_name("density", key.str()) + " (ceiling, model, strength)");
+        }
+    }
+    if (ceiling != nullptr && model != nullptr) {
+        refuse(std::max(line_of(*ceiling), line_of(*model)),
+               "'density.ceiling' and 'density.model' exclude each other: give one");
+    }
+    if (ceiling != nullptr) {
+        if (strength != nullptr) {
+            refuse(line_of(*strength), "'density.strength' goes with 'model', not with 'ceiling'");
+        }
+        density.model = Density::Model::kCeiling;
+        density.ceiling =
+            read_bounded(*ceiling, key_name("density", "ceiling"), 0, HUGE_VAL, kAtLeastZero);
+    } else if (model != nullptr) {
+        const auto* text = model->as_string();
+        if (text != nullptr && text->get() == "beverton-holt") {
+            density.model = Density::Model::kBevertonHolt;
+        } else if (text != nullptr && text->get() == "ricker") {
+            density.model = Density::Model::kRicker;
+        } else {
+            refuse(line_of(*model), "'density.model' must be \"beverton-holt\" or \"ricker\"");
+        }
+        if (strength == nullptr) {
+            refuse(line_of(*model), "'density.model' needs 'strength'");
+        }
+        density.strength =
+            read_bounded(*strength, key_name("density", "strength"), 0, HUGE_VAL, kAtLeastZero);
+    } else if (strength != nullptr) {
+        refuse(line_of(*strength), "'density.strength' needs 'model'");
+    } else {
+        refuse(density.line, "[density] needs 'ceiling' or 'model'");
+    }
+    return density;
+}
+
+// The amounts of a harvest or a supplement: one number for every group, or
+// an array of one per group.
+std::vector<double> read_amounts(const toml::node& node, const std::string& name, double highest,
+                                 std::string_view what) {
+    std::vector<double> amounts;
+    if (const toml::array* array = node.as_array()) {
+        if (array->empty() || array->size() > static_cast<std::size_t>(sim::MAX_GROUPS)) {
+            refuse(line_of(node), name +
+                                      " must hold one amount for every group, or be one "
+                                      "number for all");
+        }
+        for (const toml::node& element : *array) {
+            amounts.push_back(read_bounded(
+                element, name + ": the amount of group " + std::to_string(amounts.size() + 1), 0,
+                highest, what));
+        }
+    } else {
+        amounts.push_back(read_bounded(node, name, 0, highest, what));
+    }
+    return amounts;
+}
+
+GroupChange read_group_change(const toml::table& table, std::string_view force,
+                              double highest_share) {
+    GroupChange change;
+    change.line = line_of(table);
+    const toml::node* number = nullptr;
+    const toml::node* share = nullptr;
+    const toml::node* from = nullptr;
+    const toml::node* to = nullptr;
+    for (const auto& [key, node] : table) {
+        if (key.str() == "number") {
+            number = &node;
+        } else if (key.str() == "share") {
+            share = &node;
+        } else if (key.str() == "from") {
+            from = &node;
+        } else if (key.str() == "to") {
+            to = &node;
+        } else {
+            refuse(line_of(key),
+                   "unknown key " + key_name(force, key.str()) + " (number, share, from, to)");
+        }
+    }
+    if (number != nullptr && share != nullptr) {
+        refuse(std::max(line_of(*number), line_of(*share)), key_name(force, "number") + " and " +
+                                                                key_name(force, "share") +
+                                                                " exclude each other: give one");
+    }
+    if (number == nullptr && share == nullptr) {
+        refuse(change.line, "[" + std::string(force) + "] needs 'number' or 'share'");
+    }
+    if (number != nullptr) {
+        change.amount = GroupChange::Amount::kNumber;
+        change.amounts = read_amounts(*number, key_name(force, "number"), HUGE_VAL, kAtLeastZero);
+        change.amounts_line = line_of(*number);
+    } else {
+        change.amount = GroupChange::Amount::kShare;
+        change.amounts = read_amounts(*share, key_name(force, "share"), highest_share,
+                                      std::isinf(highest_share) ? kAtLeastZero : kFactor);
+        change.amounts_line = line_of(*share);
+    }
+    if (from != nullptr) {
+        change.from = read_generation(*from, key_name(force, "from"));
+    }
+    if (to != nullptr) {
+        change.to = read_generation(*to, key_name(force, "to"));
+    }
+    if (change.from > change.to) {
+        refuse(line_of(*to), key_name(force, "to") + " (" + std::to_string(change.to) +
+                                 ") comes before " + key_name(force, "from") + " (" +
+                                 std::to_string(change.from) + ")");
+    }
+    return change;
+}
+
+Catastrophe read_catastrophe(const toml::table& table) {
+    Catastrophe catastrophe;
+    catastrophe.line = line_of(table);
+    bool has_probability = false;
+    for (const auto& [key, node] : table) {
+        const std::string name = key_name("catastrophe", key.str());
+        if (key.str() == "probability") {
+            catastrophe.probability = read_bounded(node, name, 0, 1, kFactor);
+            has_probability = true;
+        } else if (key.str() == "survival") {
+            catastrophe.survival = read_bounded(node, name, 0, 1, kFactor);
+        } else if (key.str() == "births") {
+            catastrophe.births = read_bounded(node, name, 0, 1, kFactor);
+        } else {
+            refuse(line_of(key), "unknown key " + name + " (probability, survival, births)");
+        }
+    }
+    if (!has_probability) {
+        refuse(catastrophe.line, "[[catastrophe]] needs 'probability'");
+    }
+    return catastrophe;
+}
+
+const toml::table& table_of(const toml::key& key, const toml::node& node) {
+    const auto* table = node.as_table();
+    if (table == nullptr) {
+        refuse(line_of(key),
+               key_name("", key.str()) + " must be a table: [" + std::string(key.str()) + "]");
+    }
+    return *table;
+}
+
 Scenario read_document(const toml::table& document, std::string_view folder) {
     Scenario scenario;
     int parameters_line = 0;
@@ -262,16 +440,30 @@ Scenario read_document(const toml::table& document, std::string_view folder) {
             scenario.parameters = read_population(*table);
             parameters_line = line_of(key);
         } else if (name == "environment") {
-            const auto* table = node.as_table();
-            if (table == nullptr) {
-                refuse(line_of(key), "'environment' must be a table: [environment]");
+            scenario.environment = read_environment(table_of(key, node));
+        } else if (name == "density") {
+            scenario.density = read_density(table_of(key, node));
+        } else if (name == "harvest") {
+            scenario.harvest = read_group_change(table_of(key, node), name, 1);
+        } else if (name == "supplement") {
+            scenario.supplement = read_group_change(table_of(key, node), name, HUGE_VAL);
+        } else if (name == "catastrophe") {
+            const toml::array* array = node.as_array();
+            if (array == nullptr) {
+                refuse(line_of(key), "'catastrophe' must be an array of tables: [[catastrophe]]");
             }
-            scenario.environment = read_environment(*table);
-        } else if (is_force(name)) {
-            refuse(line_of(key),
-                   "[" + std::string(name) + "]: this version of popsim does not simulate it yet");
+            for (const toml::node& element : *array) {
+                const auto* table = element.as_table();
+                if (table == nullptr) {
+                    refuse(line_of(element),
+                           "'catastrophe' must be an array of tables: [[catastrophe]]");
+                }
+                scenario.catastrophes.push_back(read_catastrophe(*table));
+            }
         } else {
-            refuse(line_of(key), "unknown key " + key_name("", name) + " (parameters, population)");
+            refuse(line_of(key), "unknown key " + key_name("", name) +
+                                     " (parameters, population, environment, density, harvest, "
+                                     "supplement, catastrophe)");
         }
     }
     if (scenario.parameter_file && scenario.parameters) {
@@ -332,6 +524,25 @@ std::optional<ScenarioProblem> check_environment(const Environment& environment,
                                                                   ": a birth rate of 0 (group " +
                                                                   std::to_string(g) +
                                                                   ") cannot vary"};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ScenarioProblem> check_group_changes(const Scenario& scenario, int groups) {
+    for (const auto& [change, force] :
+         {std::pair{&scenario.harvest, "harvest"}, std::pair{&scenario.supplement, "supplement"}}) {
+        if (!*change) {
+            continue;
+        }
+        const GroupChange& c = **change;
+        if (c.amounts.size() > 1 && c.amounts.size() != static_cast<std::size_t>(groups)) {
+            return ScenarioProblem{
+                c.amounts_line,
+                key_name(force, c.amount == GroupChange::Amount::kNumber ? "number" : "share") +
+                    " holds " + std::to_string(c.amounts.size()) + " amounts for " +
+                    std::to_string(groups) + (groups == 1 ? " group" : " groups") +
+                    ": give one for all, or one for each group"};
         }
     }
     return std::nullopt;

@@ -66,20 +66,20 @@ std::variant<Scenario, int> load(std::string_view program, const std::string& fi
     return std::move(*reading.scenario);
 }
 
-// The forces this version reads but does not simulate: refused, after the
-// checks that the parameters make possible, rather than run without them.
-int refuse_forces(std::string_view program, const std::string& file, const Scenario& scenario) {
-    if (!scenario.environment) {
-        return 0;
-    }
+// The checks of the forces that need the parameters: the variation against
+// the rates it varies, the amounts of each group against the groups.
+int check_forces(std::string_view program, const std::string& file, const Scenario& scenario) {
     const sim::Population& pop = sim::pop;
-    if (const auto problem =
-            check_environment(*scenario.environment, pop.death_rate, pop.birth_rate, pop.groups)) {
+    if (scenario.environment) {
+        if (const auto problem = check_environment(*scenario.environment, pop.death_rate,
+                                                   pop.birth_rate, pop.groups)) {
+            return refused(program, file, *problem);
+        }
+    }
+    if (const auto problem = check_group_changes(scenario, pop.groups)) {
         return refused(program, file, *problem);
     }
-    return refused(program, file,
-                   {scenario.environment->line,
-                    "[environment]: this version of popsim does not simulate it yet"});
+    return 0;
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ int read_run_parameters(HeadlessParameters& parameters, std::string_view program
     } else {
         parameters.use(*scenario.parameters, edition);
     }
-    if (const int status = refuse_forces(program, *command_line.scenario, scenario); status != 0) {
+    if (const int status = check_forces(program, *command_line.scenario, scenario); status != 0) {
         return status;
     }
     if (scenario_out != nullptr) {
@@ -126,10 +126,14 @@ std::variant<std::string, int> live_scenario_file(std::string_view program,
         return *status;
     }
     const Scenario& read = std::get<Scenario>(loaded);
-    if (read.environment) {
-        return refused(program, scenario,
-                       {read.environment->line,
-                        "[environment]: this version of popsim does not simulate it yet"});
+    if (read.has_forces()) {
+        // The live screen runs the model's own generations, and has no
+        // place for anything around them.
+        const Scenario::Table first = read.first_force();
+        return refused(
+            program, scenario,
+            {first.line, first.name + ": the live screen runs no forces; run this scenario "
+                                      "with --batch, --risk or --analyse (and --plot)"});
     }
     if (!read.parameter_file) {
         // The live screen reads its parameters at its own prompt, which a

@@ -14,6 +14,10 @@ std::optional<ScenarioProblem> check_environment(const Environment& /*environmen
     return std::nullopt;
 }
 
+std::optional<ScenarioProblem> check_group_changes(const Scenario& /*scenario*/, int /*groups*/) {
+    return std::nullopt;
+}
+
 ScenarioReading read_scenario_text(std::string_view /*text*/, std::string_view /*folder*/) {
     return {std::nullopt, {0, std::string(kNoScenarioSupport)}};
 }

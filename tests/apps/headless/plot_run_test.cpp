@@ -91,4 +91,23 @@ TEST(PlotFigures, RisksStopWhereTheRunsWereCensored) {
     EXPECT_NEAR(input.risk.back().high, z2 / (4 + z2), 1e-12);
 }
 
+// The replicates drawn are the runs' own, forces and all: under a ceiling
+// of 150 no band passes it after the start, where 200 would be.
+TEST(PlotFigures, TheForcesActOnTheReplicatesDrawn) {
+    apps::HeadlessParameters parameters;
+    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/steady.txt",
+                              apps::popsim_edition()),
+              0);
+    apps::Scenario scenario;
+    scenario.density = apps::Density{};
+    scenario.density->ceiling = 150;
+    const apps::PlotInput input =
+        apps::collect_plot("steady.txt", parameters.starting_population(), 0, 20, 30, &scenario);
+    ASSERT_EQ(input.population.size(), 31u);
+    EXPECT_EQ(input.population[1].median, 150);
+    for (std::size_t i = 1; i < input.population.size(); ++i) {
+        EXPECT_LE(input.population[i].high, 150) << "generation " << i;
+    }
+}
+
 }  // namespace

@@ -61,4 +61,37 @@ TEST(SimulatedFigures, CountTheExtinctAndHaveNoGrowthWhenAllDiedOut) {
     EXPECT_TRUE(std::isnan(long_run.age_share.at(0)));
 }
 
+// The analysis' replicates run the scenario's forces, on any number of
+// threads with the same figures: a catastrophe in every generation that
+// leaves no survivor ends every run at generation 1, and a milder one leaves
+// the same figures on one thread and on four.
+TEST(SimulatedFigures, RunTheForcesOnEveryThread) {
+    apps::HeadlessParameters parameters;
+    ASSERT_EQ(parameters.read("popsim", fixture("annotated.txt"), apps::popsim_edition()), 0);
+    apps::Scenario scenario;
+    scenario.catastrophes = {apps::Catastrophe{0, 1, 0, 0}};
+    const apps::SimulatedFigures wiped =
+        apps::simulate(parameters.starting_population(), 0, 12, 20, {}, 4, &scenario);
+    EXPECT_EQ(wiped.extinct, 12);
+    for (const apps::RiskObservation& o : wiped.extinction) {
+        EXPECT_EQ(o.last, 1);
+    }
+
+    scenario.catastrophes = {apps::Catastrophe{0, 0.1, 0.8, 0.5}};
+    scenario.harvest = apps::GroupChange{};
+    scenario.harvest->amount = apps::GroupChange::Amount::kShare;
+    scenario.harvest->amounts = {0.02};
+    const apps::SimulatedFigures one =
+        apps::simulate(parameters.starting_population(), 5, 24, 40, {}, 1, &scenario);
+    const apps::SimulatedFigures four =
+        apps::simulate(parameters.starting_population(), 5, 24, 40, {}, 4, &scenario);
+    EXPECT_LT(one.extinct, 24);
+    EXPECT_EQ(one.extinct, four.extinct);
+    EXPECT_EQ(one.mean_at_end, four.mean_at_end);
+    EXPECT_EQ(one.age_share, four.age_share);
+    const apps::SimulatedFigures plain =
+        apps::simulate(parameters.starting_population(), 5, 24, 40, {}, 1);
+    EXPECT_NE(one.mean_at_end, plain.mean_at_end);
+}
+
 }  // namespace
