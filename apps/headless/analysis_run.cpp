@@ -2,6 +2,7 @@
 #include "apps/headless/analysis_run.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "apps/headless/analysis_report.h"
@@ -13,6 +14,7 @@
 #include "apps/headless/replicate_pool.h"
 #include "apps/headless/risk_run.h"
 #include "apps/headless/scenario_run.h"
+#include "apps/headless/stochastic_growth.h"
 #include "apps/program_main.h"
 #include "sim/population.h"
 
@@ -21,7 +23,9 @@ namespace apps {
 int run_analysis(std::string_view program, const sim::Edition& edition,
                  const CommandLine& command_line) {
     HeadlessParameters parameters;
-    if (const int status = read_run_parameters(parameters, program, command_line, edition);
+    std::optional<Scenario> scenario;
+    if (const int status =
+            read_run_parameters(parameters, program, command_line, edition, &scenario);
         status != 0) {
         return status;
     }
@@ -40,6 +44,10 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     const LeslieMatrix matrix =
         leslie_matrix(pop.death_rate + 1, pop.birth_rate + 1, static_cast<std::size_t>(pop.groups));
     results.matrix = analyse(matrix);
+    if (scenario && scenario->environment) {
+        results.stochastic = environment_growth(*scenario->environment, pop.death_rate,
+                                                pop.birth_rate, pop.groups, command_line.seed);
+    }
     results.simulated =
         simulate(results.starting_population, command_line.seed, command_line.replicates,
                  command_line.generations, criterion.criterion,

@@ -67,8 +67,10 @@ std::variant<Scenario, int> load(std::string_view program, const std::string& fi
 }
 
 // The forces this version reads but does not simulate: refused, after the
-// checks that the parameters make possible, rather than run without them.
-int refuse_forces(std::string_view program, const std::string& file, const Scenario& scenario) {
+// checks that the parameters make possible, rather than run without them,
+// unless the run takes the scenario and with it the forces to run.
+int refuse_forces(std::string_view program, const std::string& file, const Scenario& scenario,
+                  bool taken) {
     if (!scenario.environment) {
         return 0;
     }
@@ -76,6 +78,9 @@ int refuse_forces(std::string_view program, const std::string& file, const Scena
     if (const auto problem =
             check_environment(*scenario.environment, pop.death_rate, pop.birth_rate, pop.groups)) {
         return refused(program, file, *problem);
+    }
+    if (taken) {
+        return 0;
     }
     return refused(program, file,
                    {scenario.environment->line,
@@ -103,7 +108,9 @@ int read_run_parameters(HeadlessParameters& parameters, std::string_view program
     } else {
         parameters.use(*scenario.parameters, edition);
     }
-    if (const int status = refuse_forces(program, *command_line.scenario, scenario); status != 0) {
+    if (const int status =
+            refuse_forces(program, *command_line.scenario, scenario, scenario_out != nullptr);
+        status != 0) {
         return status;
     }
     if (scenario_out != nullptr) {
