@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // log lambda_s as the analysis computes it under environmental variation:
-// 1,000 years of burn-in and 10,000 counted, for the annotated parameter
+// 1,000 years of burn-in and 100,000 counted, for the annotated parameter
 // file's 6 groups and for 50 groups, with a draw of every rate from two
 // outputs of the forces' stream (the computation's own cost), and through
 // the scenario's own draws of a year's rates (variation as in

@@ -56,26 +56,58 @@ double log_of(double x) {
     return log_of(mantissa, exponent);
 }
 
-// The approximation over `years` consecutive years of `deviations` (entry by
-// entry from the mean matrix, year after year) from `first`.
+// What the covariance of the entries is made from over some years: the sums
+// of their deviations from the mean matrix and of the products of those,
+// kept instead of the years themselves, so that the years cost no memory.
+// The deviations of draws that never vary are exactly 0, and so is their
+// covariance.
+struct Moments {
+    explicit Moments(std::size_t entries) : sum(entries, 0.0), products(entries * entries, 0.0) {}
+
+    void add(const std::vector<double>& deviation) {
+        const std::size_t n = sum.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            sum[i] += deviation[i];
+            if (deviation[i] == 0) {
+                continue;
+            }
+            for (std::size_t j = i; j < n; ++j) {
+                products[i * n + j] += deviation[i] * deviation[j];
+            }
+        }
+        ++years;
+    }
+
+    void add(const Moments& other) {
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+            sum[i] += other.sum[i];
+        }
+        for (std::size_t i = 0; i < products.size(); ++i) {
+            products[i] += other.products[i];
+        }
+        years += other.years;
+    }
+
+    std::int64_t years = 0;
+    std::vector<double> sum;
+    // Row by row; only j >= i in row i.
+    std::vector<double> products;
+};
+
 struct Approximation {
     double value = 0;
     double lambda = 0;
     double tau2 = 0;
 };
 
-Approximation approximate(const LeslieMatrix& mean, const std::vector<double>& deviations,
-                          std::size_t first, std::size_t years) {
+// The approximation from the years summed up in `moments`.
+Approximation approximate(const LeslieMatrix& mean, const Moments& moments) {
     const std::size_t groups = mean.groups();
     const std::size_t entries = entry_count(groups);
-    std::vector<double> average(entries, 0.0);
-    for (std::size_t t = first; t < first + years; ++t) {
-        for (std::size_t e = 0; e < entries; ++e) {
-            average[e] += deviations[t * entries + e];
-        }
-    }
-    for (double& a : average) {
-        a /= static_cast<double>(years);
+    const auto years = static_cast<double>(moments.years);
+    std::vector<double> average(entries);
+    for (std::size_t e = 0; e < entries; ++e) {
+        average[e] = moments.sum[e] / years;
     }
     LeslieMatrix drawn_mean = mean;
     for (std::size_t g = 0; g < groups; ++g) {
@@ -99,16 +131,16 @@ Approximation approximate(const LeslieMatrix& mean, const std::vector<double>& d
         const auto column = static_cast<std::size_t>(entry.column - 1);
         sensitivity[entry.row == 1 ? column : groups + column] = entry.sensitivity;
     }
-    // S' C S is the sample variance of S . a over the years.
-    double squares = 0;
-    for (std::size_t t = first; t < first + years; ++t) {
-        double projected = 0;
-        for (std::size_t e = 0; e < entries; ++e) {
-            projected += sensitivity[e] * (deviations[t * entries + e] - average[e]);
+    // tau^2 = S' C S over the sample covariance C, each pair i < j twice.
+    double tau2 = 0;
+    for (std::size_t i = 0; i < entries; ++i) {
+        for (std::size_t j = i; j < entries; ++j) {
+            const double covariance =
+                (moments.products[i * entries + j] - years * average[i] * average[j]) / (years - 1);
+            tau2 += (i == j ? 1 : 2) * sensitivity[i] * sensitivity[j] * covariance;
         }
-        squares += projected * projected;
     }
-    result.tau2 = years > 1 ? squares / static_cast<double>(years - 1) : 0;
+    result.tau2 = moments.years > 1 ? std::fmax(tau2, 0.0) : 0;
     result.value = log_of(analysis.lambda) - result.tau2 / (2 * analysis.lambda * analysis.lambda);
     return result;
 }
@@ -182,8 +214,9 @@ StochasticGrowth stochastic_growth(const LeslieMatrix& mean, const YearMatrixDra
     result.mean_lambda = mean_analysis.lambda;
     result.mean_log_lambda = log_of(mean_analysis.lambda);
 
-    const auto counted = static_cast<std::size_t>(result.years);
-    std::vector<double> deviations(counted * entries);
+    std::vector<Moments> batch_moments;
+    Moments moments(entries);
+    std::vector<double> deviation(entries);
     std::vector<double> batch_logs;
     LeslieMatrix year = mean;
     std::vector<double> structure(groups, groups > 0 ? 1.0 / static_cast<double>(groups) : 0.0);
@@ -215,20 +248,21 @@ StochasticGrowth stochastic_growth(const LeslieMatrix& mean, const YearMatrixDra
         if (t < years.burn_in) {
             continue;
         }
-        const auto counted_year = static_cast<std::size_t>(t - years.burn_in);
-        double* deviation = &deviations[counted_year * entries];
         for (std::size_t g = 0; g < groups; ++g) {
             deviation[g] = year.fertility[g] - mean.fertility[g];
             if (g + 1 < groups) {
                 deviation[groups + g] = year.survival[g] - mean.survival[g];
             }
         }
-        if ((counted_year + 1) % static_cast<std::size_t>(years.batch_years) == 0) {
+        moments.add(deviation);
+        if (moments.years == years.batch_years) {
             batch_logs.push_back(died_out ? -kInfinity
                                           : log_of(mantissa, exponent) /
                                                 static_cast<double>(years.batch_years));
             mantissa = 1;
             exponent = 0;
+            batch_moments.push_back(std::move(moments));
+            moments = Moments(entries);
         }
     }
     const double simulated =
@@ -236,15 +270,15 @@ StochasticGrowth stochastic_growth(const LeslieMatrix& mean, const YearMatrixDra
                  : std::accumulate(batch_logs.begin(), batch_logs.end(), 0.0) / kGrowthBatches;
     result.simulated = with_interval(simulated, batch_logs);
 
-    const Approximation whole = approximate(mean, deviations, 0, counted);
+    Moments all(entries);
+    std::vector<double> batch_values;
+    for (const Moments& batch : batch_moments) {
+        all.add(batch);
+        batch_values.push_back(approximate(mean, batch).value);
+    }
+    const Approximation whole = approximate(mean, all);
     result.drawn_lambda = whole.lambda;
     result.tau2 = whole.tau2;
-    std::vector<double> batch_values;
-    for (int b = 0; b < kGrowthBatches; ++b) {
-        const auto batch = static_cast<std::size_t>(years.batch_years);
-        batch_values.push_back(
-            approximate(mean, deviations, static_cast<std::size_t>(b) * batch, batch).value);
-    }
     result.approximation = with_interval(whole.value, batch_values);
     return result;
 }

@@ -31,11 +31,14 @@ struct GrowthYears {
     // (a damping ratio near 1) still fades by e^-10 within 1000 years once
     // the ratio is 1.01.
     std::int64_t burn_in = 1000;
-    // Years in each batch: 20 batches of 500 count 10,000 years, which puts
-    // the interval's half-width near 2 sigma / 100 for a yearly log growth
-    // of deviation sigma (0.001 at sigma = 0.05), below the difference the
-    // approximation is there to show.
-    std::int64_t batch_years = 500;
+    // Years in each batch: 20 batches of 5000 count 100,000 years, which
+    // puts the interval's half-width near 2 sigma / 300 for a yearly log
+    // growth of deviation sigma. Fewer would leave it as wide as the
+    // lowering of the growth it measures for deviations of a few hundredths
+    // (10,000 years give 0.0018 for the example in the docs, whose variation
+    // lowers the growth by 0.004). The years are summed up as they come, so
+    // they cost time only.
+    std::int64_t batch_years = 5000;
 };
 
 // An estimate with its 95 % interval.

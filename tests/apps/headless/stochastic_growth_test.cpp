@@ -135,9 +135,8 @@ TEST_P(TwoMatrices, BothWaysAgreeWithIndependentComputations) {
     };
     apps::ForceStream stream;
     stream.reset(7);
-    apps::GrowthYears years;
-    years.batch_years = 5000;  // 100,000 years, for intervals narrow enough to tell faults
-    const apps::StochasticGrowth mine = apps::stochastic_growth(c.mean, draw, stream, years);
+    // The default years: 100,000, for intervals narrow enough to tell faults.
+    const apps::StochasticGrowth mine = apps::stochastic_growth(c.mean, draw, stream);
 
     // The same process, a million years long, through dense products, a
     // log per year and a generator of its own.
@@ -294,9 +293,9 @@ TEST(DyingOut, LogLambdaSIsMinusInfinity) {
 // Every line fits 80 columns, with the widest figures there are.
 TEST(StochasticGrowthText, LinesFitEightyColumns) {
     apps::StochasticGrowth g;
-    g.years = 10000;
+    g.years = 100000;
     g.burn_in = 1000;
-    g.batch_years = 500;
+    g.batch_years = 5000;
     g.mean_lambda = 0.98765;
     g.mean_log_lambda = -0.01243;
     g.simulated = {-0.12345, {-0.23456, -0.01234}};
