@@ -227,6 +227,9 @@ std::string analysis_table(const AnalysisResults& results) {
     }
 
     text += sensitivity_table(m);
+    if (results.stochastic) {
+        text += "\n" + stochastic_growth_text(*results.stochastic);
+    }
 
     text += "\n";
     text +=
@@ -329,6 +332,15 @@ std::string analysis_tsv(const AnalysisResults& results) {
     tsv_line(out, "risk", risk.share);
     tsv_line(out, "risk_low", risk.interval.low);
     tsv_line(out, "risk_high", risk.interval.high);
+    if (const auto& s = results.stochastic) {
+        tsv_line(out, "log_lambda_s", s->simulated.value);
+        tsv_line(out, "log_lambda_s_low", s->simulated.interval.low);
+        tsv_line(out, "log_lambda_s_high", s->simulated.interval.high);
+        tsv_line(out, "log_lambda_s_approx", s->approximation.value);
+        tsv_line(out, "log_lambda_s_approx_low", s->approximation.interval.low);
+        tsv_line(out, "log_lambda_s_approx_high", s->approximation.interval.high);
+        tsv_line(out, "stochastic_years", s->years);
+    }
     return out;
 }
 

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/headless/leslie_matrix.h"
 #include "apps/headless/replicate_figures.h"
 #include "apps/headless/risk_curve.h"
+#include "apps/headless/stochastic_growth.h"
 
 namespace apps {
 
@@ -26,6 +28,8 @@ struct AnalysisResults {
     SimulatedFigures simulated;
     // The risk curve of the criterion over the generations asked for.
     RiskCurve risk;
+    // log lambda_s where the rates vary from year to year.
+    std::optional<StochasticGrowth> stochastic;
 };
 
 // The generations the analysis shows the risk curve at: a fifth of the
@@ -40,6 +44,9 @@ std::string analysis_table(const AnalysisResults& results);
 // expected_age_K, sim_generation, sim_growth, sim_age_K, sim_extinct,
 // sim_extinct_low, sim_extinct_high (Kaplan-Meier where runs were censored),
 // sim_censored, and risk, risk_low and risk_high by the last generation;
+// under environmental variation then log_lambda_s, log_lambda_s_low,
+// log_lambda_s_high, log_lambda_s_approx, log_lambda_s_approx_low,
+// log_lambda_s_approx_high and stochastic_years;
 // counts as whole numbers, every other value in the shortest text that reads
 // back as the same double ("nan" where a figure is undefined, "inf" or
 // "-inf" where it is infinite).

@@ -15,6 +15,7 @@
 #include "apps/headless/risk_run.h"
 #include "apps/headless/scenario_forces.h"
 #include "apps/headless/scenario_run.h"
+#include "apps/headless/stochastic_growth.h"
 #include "apps/program_main.h"
 #include "sim/population.h"
 
@@ -45,6 +46,10 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     const LeslieMatrix matrix =
         leslie_matrix(pop.death_rate + 1, pop.birth_rate + 1, static_cast<std::size_t>(pop.groups));
     results.matrix = analyse(matrix);
+    if (scenario && scenario->environment) {
+        results.stochastic = environment_growth(*scenario->environment, pop.death_rate,
+                                                pop.birth_rate, pop.groups, command_line.seed);
+    }
     results.simulated =
         simulate(results.starting_population, command_line.seed, command_line.replicates,
                  command_line.generations, criterion.criterion,
