@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "apps/headless/risk_run.h"
 
-#include <charconv>
 #include <cstdio>
 #include <vector>
 
 #include "apps/headless/batch_summary.h"
+#include "apps/headless/csv_table.h"
 #include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/replicate_run.h"
@@ -19,13 +19,6 @@
 namespace apps {
 
 namespace {
-
-template <typename Number>
-void append_number(std::string& out, Number value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
-}
 
 std::string whole(double value) {
     char text[32];
