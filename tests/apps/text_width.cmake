@@ -8,22 +8,12 @@
 # PROGRAM, LAUNCHER (blank-separated words before it, if any), DIR (the
 # fixtures), FILE, GROUPS (its age groups), GENERATIONS, RISK (the risk
 # options, separated by |; empty for none).
-separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
+# The largest counts take thousands of generations, under an emulator too.
+set(RUN_TIMEOUT 280)
+include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 string(REPLACE "|" ";" risk "${RISK}")
 set(seeds -s 4294967290)
 set(failures "")
-
-function(run_program)
-    execute_process(COMMAND ${launcher} "${PROGRAM}" ${ARGN}
-        WORKING_DIRECTORY "${DIR}"
-        INPUT_FILE /dev/null OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
-        TIMEOUT 240)
-    if(NOT status STREQUAL "0")
-        message(FATAL_ERROR "${PROGRAM} ${ARGN}: status ${status}\n${err}")
-    endif()
-    set(out "${out}" PARENT_SCOPE)
-    set(err "${err}" PARENT_SCOPE)
-endfunction()
 
 # The text as a list of its lines. A semicolon or a bracket would split or
 # join a CMake list: each stands in for a character of the same width.
@@ -47,9 +37,25 @@ function(check_width what text)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-function(character line at result)
-    string(SUBSTRING "${line}" ${at} 1 c)
-    set(${result} "${c}" PARENT_SCOPE)
+# Whether a cell has its edge between `inside` and `outside` on the line: a
+# character at `inside`, a blank (or the end of the line) at `outside`.
+function(edge_at line inside outside result)
+    string(LENGTH "${line}" length)
+    set(${result} FALSE PARENT_SCOPE)
+    if(inside LESS 0 OR inside GREATER_EQUAL length)
+        return()
+    endif()
+    string(SUBSTRING "${line}" ${inside} 1 c)
+    if(c STREQUAL " ")
+        return()
+    endif()
+    if(outside GREATER_EQUAL 0 AND outside LESS length)
+        string(SUBSTRING "${line}" ${outside} 1 c)
+        if(NOT c STREQUAL " ")
+            return()
+        endif()
+    endif()
+    set(${result} TRUE PARENT_SCOPE)
 endfunction()
 
 # One table of the analysis: the line of its HEADINGS (a regular
@@ -133,32 +139,22 @@ function(check_table text)
         foreach(column IN LISTS columns)
             string(SUBSTRING "${column}" 0 1 side)
             string(SUBSTRING "${column}" 1 -1 at)
+            math(EXPR before "${at} - 1")
             if(side STREQUAL "R" AND length GREATER_EQUAL at)
-                math(EXPR last "${at} - 1")
-                character("${row}" ${last} inside)
-                set(outside " ")
-                if(length GREATER at)
-                    character("${row}" ${at} outside)
-                endif()
-                if(inside STREQUAL " " OR NOT outside STREQUAL " ")
-                    string(APPEND failures
-                        "figures off their edge at column ${at}:\n${header}\n${row}\n")
-                endif()
+                # Figures end where their heading ends.
+                edge_at("${row}" ${before} ${at} edge)
                 if(length EQUAL at)
                     set(ends_whole TRUE)
                 endif()
             elseif(side STREQUAL "L" AND length GREATER at)
-                character("${row}" ${at} inside)
-                set(before " ")
-                if(at GREATER 0)
-                    math(EXPR previous "${at} - 1")
-                    character("${row}" ${previous} before)
-                endif()
-                if(inside STREQUAL " " OR NOT before STREQUAL " ")
-                    string(APPEND failures
-                        "words off their edge at column ${at}:\n${header}\n${row}\n")
-                endif()
+                # Words start where theirs starts.
+                edge_at("${row}" ${at} ${before} edge)
                 set(ends_whole TRUE)
+            else()
+                continue()
+            endif()
+            if(NOT edge)
+                string(APPEND failures "a cell off its edge at column ${at}:\n${header}\n${row}\n")
             endif()
         endforeach()
         if(NOT ends_whole)
@@ -172,8 +168,7 @@ function(check_table text)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-run_program(--analyse ${FILE} -g ${GENERATIONS} -r 4 ${seeds} ${risk})
-set(analysis "${out}")
+run_program(analysis err --analyse ${FILE} -g ${GENERATIONS} -r 4 ${seeds} ${risk})
 check_width("the analysis" "${analysis}")
 check_table("${analysis}" HEADINGS "^ +asymptotic +expected +simulated$"
     COLUMNS asymptotic expected simulated ROW "^[^ ]" NOTE "^ " COUNT 6)
@@ -194,9 +189,9 @@ check_table("${analysis}"
     COLUMNS generation "at risk" fallen censored risk "95 % interval" LEFT "95 % interval"
     ROW "^ *[0-9]+ " COUNT ${risk_rows})
 
-run_program(--batch ${FILE} -g ${GENERATIONS} -r 3 ${seeds} -v)
+run_program(out err --batch ${FILE} -g ${GENERATIONS} -r 3 ${seeds} -v)
 check_width("the batch summary" "${err}")
-run_program(--risk ${FILE} -g ${GENERATIONS} -r 4 ${seeds} -v ${risk})
+run_program(out err --risk ${FILE} -g ${GENERATIONS} -r 4 ${seeds} -v ${risk})
 check_width("the risk summary" "${err}")
 
 if(failures)
