@@ -43,8 +43,12 @@ inline bool write_stdout(std::string_view text) {
 // be redrawn in place.
 bool is_terminal(std::FILE* stream);
 
-// The whole content of the file named `name` (in the encoding names are
-// kept in); false with errno set when it cannot be opened or read.
+// The file named `name` (in the encoding names are kept in), opened to read
+// its bytes as they are; null with errno set when it cannot be opened.
+std::FILE* open_for_reading(const std::string& name);
+
+// The whole content of the file named `name`, opened as above; false with
+// errno set when it cannot be opened or read.
 bool read_whole_file(const std::string& name, std::string& text);
 
 // One read of standard input, as it comes: `out` is empty at its end.

@@ -40,21 +40,8 @@ bool read_standard_input(std::string& out) {
     return true;
 }
 
-bool read_whole_file(const std::string& name, std::string& text) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    errno = error;
-    return !failed;
+std::FILE* open_for_reading(const std::string& name) {
+    return std::fopen(name.c_str(), "rb");
 }
 
 }  // namespace apps

@@ -6,8 +6,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
-
 #include "apps/process_io.h"
 #include "console/text/utf16.h"
 
@@ -98,21 +96,8 @@ std::wstring wide_name(const std::string& name) {
 
 }  // namespace
 
-bool read_whole_file(const std::string& name, std::string& text) {
-    std::FILE* file = _wfopen(wide_name(name).c_str(), L"rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    errno = error;
-    return !failed;
+std::FILE* open_for_reading(const std::string& name) {
+    return _wfopen(wide_name(name).c_str(), L"rb");
 }
 
 }  // namespace apps

@@ -11,10 +11,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "popsim follows every individual of an age-structured population: each dies with
 its group's death rate or survives, a survivor bears one newborn with its
 group's birth rate, and every survivor moves up one age group. The head count
-of every group is drawn after each generation as a bar chart on the terminal
-(Hungarian screens). Batch runs write the time course of many seeded
-replicates as CSV, and the analysis sets the Leslie matrix's growth rate,
-stable age structure, R0 and generation time beside the simulated outcome.
+of every group is drawn after each generation as a bar chart on the terminal,
+in Hungarian or, with --lang=en, in English. Batch runs write the time course
+of many seeded replicates as CSV, and the analysis sets the Leslie matrix's
+growth rate, stable age structure, R0 and generation time beside the
+simulated outcome.
 popsim-frame shows the starting distribution and counts generations.")
 # A packager names themselves here (docs/packaging.md). The default has the
 # form a package's maintainer field needs, at a domain reserved never to

@@ -2,6 +2,7 @@
 #include "apps/headless/analysis_report.h"
 #include "apps/messages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,27 +13,84 @@
 #include "apps/headless/batch_summary.h"
 #include "apps/headless/replicate_statistics.h"
 #include "apps/headless/share_text.h"
+#include "apps/headless/wrapped_text.h"
 
 namespace apps {
 
 namespace {
 
-constexpr int kLabelWidth = 26;
-constexpr int kColumnWidth = 12;
-constexpr std::size_t kColumns = 3;  // asymptotic, expected, simulated
 constexpr int kFigureDecimals = 5;
 constexpr int kShareDecimals = 4;
 
-std::string padded_left(std::string text, int width) {
-    if (static_cast<int>(text.size()) < width) {
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+std::string padded_left(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
     }
     return text;
 }
 
-std::string padded_right(std::string text, int width) {
-    if (static_cast<int>(text.size()) < width) {
-        text.append(static_cast<std::size_t>(width) - text.size(), ' ');
+std::string padded_right(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.append(width - text.size(), ' ');
+    }
+    return text;
+}
+
+// A column of a table: figures aligned on their right, or words on their
+// left.
+struct Column {
+    std::string heading;
+    std::size_t width = 0;  // the least; a wider cell widens the whole column
+    bool left = false;
+    std::size_t before = 0;  // blanks always written before it
+};
+
+// A row of a table and what its figures need said, if anything.
+struct Row {
+    std::vector<std::string> cells;
+    std::vector<std::string> note;  // phrases, kept together where they fit
+};
+
+// The headings and the rows under them. Each column is as wide as its widest
+// cell needs (one blank after words, two before figures), so that a long
+// label or figure moves its whole column, never its row alone. A row's note
+// follows it, wrapped, under the first column of figures.
+std::string laid_out(std::vector<Column> columns, const std::vector<Row>& rows) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        Column& column = columns[c];
+        const std::size_t margin = column.left ? 1 : c == 0 ? 0 : 2;
+        column.width = std::max(column.width, column.heading.size() + margin);
+        for (const Row& row : rows) {
+            if (c < row.cells.size()) {
+                column.width = std::max(column.width, row.cells[c].size() + margin);
+            }
+        }
+    }
+    const auto line = [&columns](const std::vector<std::string>& cells) {
+        std::string text;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string cell = c < cells.size() ? cells[c] : std::string();
+            text.append(columns[c].before, ' ');
+            text += columns[c].left ? padded_right(cell, columns[c].width)
+                                    : padded_left(cell, columns[c].width);
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text + "\n";
+    };
+    std::vector<std::string> headings;
+    for (const Column& column : columns) {
+        headings.push_back(column.heading);
+    }
+    std::string text = line(headings);
+    std::size_t note_indent = columns[0].width;
+    if (columns.size() > 1 && !columns[1].left) {
+        note_indent += columns[1].before + columns[1].width - columns[1].heading.size();
+    }
+    for (const Row& row : rows) {
+        text += line(row.cells);
+        if (!row.note.empty()) {
+            text += wrapped(row.note, note_indent, note_indent);
+        }
     }
     return text;
 }
@@ -88,20 +146,6 @@ double at_or_nan(const std::vector<double>& values, std::size_t i) {
     return i < values.size() ? values[i] : std::numeric_limits<double>::quiet_NaN();
 }
 
-std::string table_row(std::string_view label, const std::vector<std::string>& cells,
-                      std::string_view note = {}) {
-    std::string row = padded_right(std::string(label), kLabelWidth);
-    for (std::size_t c = 0; c < kColumns; ++c) {
-        row += padded_left(c < cells.size() ? cells[c] : std::string(), kColumnWidth);
-    }
-    if (!note.empty()) {
-        row += "   ";
-        row += note;
-    }
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row + "\n";
-}
-
 std::string generation_time_note(const LeslieAnalysis& m) {
     switch (m.generation_time_kind) {
         case GenerationTime::kRatio:
@@ -120,7 +164,7 @@ std::string damping_note(const LeslieAnalysis& m) {
     }
     if (std::isinf(m.damping_ratio)) {
         return "no other eigenvalue but 0: the structure is stable within " +
-               std::to_string(m.stable_age.size()) + " generations";
+               counted(static_cast<std::int64_t>(m.stable_age.size()), "generation", "generations");
     }
     return "lambda / |lambda2|, per generation";
 }
@@ -135,22 +179,25 @@ std::string sensitivity_table(const LeslieAnalysis& m) {
     if (m.sensitivities.empty()) {
         return {};
     }
-    std::string text = "\n";
-    text += padded_right("entry", 12) + padded_right("meaning", 22) + padded_left("value", 10) +
-            padded_left("sensitivity", 14) + padded_left("elasticity", 14) + "\n";
+    std::vector<Row> rows;
     for (const EntrySensitivity& entry : m.sensitivities) {
-        text +=
-            padded_right(
-                "a(" + std::to_string(entry.row) + "," + std::to_string(entry.column) + ")", 12) +
-            padded_right(entry_meaning(entry), 22) +
-            padded_left(shown(entry.value, kShareDecimals), 10) +
-            padded_left(shown(entry.sensitivity, kFigureDecimals), 14) +
-            padded_left(shown(entry.elasticity, kFigureDecimals), 14) + "\n";
+        rows.push_back(
+            {{"a(" + std::to_string(entry.row) + "," + std::to_string(entry.column) + ")",
+              entry_meaning(entry), shown(entry.value, kShareDecimals),
+              shown(entry.sensitivity, kFigureDecimals), shown(entry.elasticity, kFigureDecimals)},
+             {}});
     }
-    text +=
-        "sensitivity: d lambda / d a(i,j); elasticity: the share of lambda's proportional\n"
-        "change, (a / lambda) d lambda / d a, summing to 1 over the entries.\n";
-    return text;
+    return "\n" +
+           laid_out({{"entry", 12, true},
+                     {"meaning", 22, true},
+                     {"value", 10},
+                     {"sensitivity", 14},
+                     {"elasticity", 14}},
+                    rows) +
+           wrapped(
+               "sensitivity: d lambda / d a(i,j); elasticity: the share of lambda's "
+               "proportional change, (a / lambda) d lambda / d a, summing to 1 over the "
+               "entries.");
 }
 
 template <typename Number>
@@ -183,48 +230,61 @@ std::string analysis_table(const AnalysisResults& results) {
     const std::int32_t at = sim.at_generation;
     const std::string last = std::to_string(results.generations);
 
-    std::string text = "Leslie matrix of " + results.file + ": " +
-                       counted(results.groups, "age group", "age groups") + ", " +
-                       counted(results.starting_population, "individual", "individuals") +
-                       " in group 1 at the start\n";
+    std::string text =
+        wrapped("Leslie matrix of " + results.file + ": " +
+                    counted(results.groups, "age group", "age groups"),
+                2) +
+        "Start: " + counted(results.starting_population, "individual", "individuals") +
+        " in group 1\n";
     const std::string last_seed = std::to_string(std::int64_t{results.seed} + sim.replicates - 1);
-    text += "Replicates: " + std::to_string(sim.replicates) + " of " +
-            counted(results.generations, "generation", "generations") +
-            (sim.replicates == 1 ? ", seed " + last_seed
-                                 : ", seeds " + std::to_string(results.seed) + " to " + last_seed) +
-            "\n\n";
+    text += wrapped({"Replicates: " + std::to_string(sim.replicates) + " of " +
+                         counted(results.generations, "generation", "generations") + ",",
+                     sim.replicates == 1
+                         ? "seed " + last_seed
+                         : "seeds " + std::to_string(results.seed) + " to " + last_seed},
+                    2) +
+            "\n";
 
-    text += table_row("", {"asymptotic", "expected", "simulated"});
-    text += table_row(
-        "growth per generation",
-        {shown(m.lambda, kFigureDecimals), shown(results.expected.growth, kFigureDecimals),
-         shown(sim.growth(), kFigureDecimals)},
-        "lambda; mean over generations " + std::to_string(at - sim.window) + " to " +
-            std::to_string(at));
-    text += table_row("r = ln lambda", {shown(m.r, kFigureDecimals)});
-    text += table_row("R0", {shown(m.r0, kFigureDecimals)});
-    text += table_row("generation time", {shown(m.generation_time, kFigureDecimals)},
-                      generation_time_note(m));
-    text += table_row("damping ratio", {shown(m.damping_ratio, kFigureDecimals)}, damping_note(m));
     const ExtinctionShare extinct = extinction_share(sim, results.generations);
-    text += table_row(
-        "died out by generation " + last, {"-", "-", shown_share(extinct.share)},
-        (extinct.censored ? "Kaplan-Meier, 95 % interval " : "95 % Wilson interval ") +
-            shown_share(extinct.interval.low) + " to " + shown_share(extinct.interval.high) +
-            (extinct.censored ? " (Wilson on the Greenwood effective size); " +
-                                    std::to_string(sim.censored_at.size()) + " censored"
-                              : std::string()));
-    text += "\n";
-    text += padded_right("age group", 12) + padded_left("stable share", 16) +
-            padded_left("expected share", 16) + padded_left("simulated share", 17) +
-            padded_left("reproductive value", 20) + "\n";
-    for (std::size_t a = 0; a < static_cast<std::size_t>(results.groups); ++a) {
-        text += padded_left(std::to_string(a + 1), 9) + "   " +
-                padded_left(shown_share(at_or_nan(m.stable_age, a)), 16) +
-                padded_left(shown_share(at_or_nan(results.expected.age_share, a)), 16) +
-                padded_left(shown_share(at_or_nan(sim.age_share, a)), 17) +
-                padded_left(shown(at_or_nan(m.reproductive_value, a), kShareDecimals), 20) + "\n";
+    std::vector<std::string> extinct_note;
+    if (extinct.censored) {
+        extinct_note = {"Kaplan-Meier,",
+                        "95 % interval " + shown_share(extinct.interval.low) + " to " +
+                            shown_share(extinct.interval.high),
+                        "(Wilson on the Greenwood effective size);",
+                        std::to_string(sim.censored_at.size()) + " censored"};
+    } else {
+        extinct_note = {"95 % Wilson interval " + shown_share(extinct.interval.low) + " to " +
+                        shown_share(extinct.interval.high)};
     }
+    text += laid_out(
+        {{"", 26, true}, {"asymptotic", 12}, {"expected", 12}, {"simulated", 12}},
+        {{{"growth per generation", shown(m.lambda, kFigureDecimals),
+           shown(results.expected.growth, kFigureDecimals), shown(sim.growth(), kFigureDecimals)},
+          {"lambda;", "mean over generations " + std::to_string(at - sim.window) + " to " +
+                          std::to_string(at)}},
+         {{"r = ln lambda", shown(m.r, kFigureDecimals)}, {}},
+         {{"R0", shown(m.r0, kFigureDecimals)}, {}},
+         {{"generation time", shown(m.generation_time, kFigureDecimals)},
+          {generation_time_note(m)}},
+         {{"damping ratio", shown(m.damping_ratio, kFigureDecimals)}, {damping_note(m)}},
+         {{"died out by generation " + last, "-", "-", shown_share(extinct.share)}, extinct_note}});
+
+    text += "\n";
+    std::vector<Row> ages;
+    for (std::size_t a = 0; a < static_cast<std::size_t>(results.groups); ++a) {
+        ages.push_back({{std::to_string(a + 1), shown_share(at_or_nan(m.stable_age, a)),
+                         shown_share(at_or_nan(results.expected.age_share, a)),
+                         shown_share(at_or_nan(sim.age_share, a)),
+                         shown(at_or_nan(m.reproductive_value, a), kShareDecimals)},
+                        {}});
+    }
+    text += laid_out({{"age group", 9},
+                      {"stable share", 14},
+                      {"expected share", 16},
+                      {"simulated share", 17},
+                      {"reproductive value", 20}},
+                     ages);
 
     text += sensitivity_table(m);
     if (results.stochastic) {
@@ -232,37 +292,39 @@ std::string analysis_table(const AnalysisResults& results) {
     }
 
     text += "\n";
-    text +=
-        "asymptotic: the matrix's dominant eigenvalue and stable age structure.\n"
-        "expected:   the matrix's projection of the starting table to generation " +
-        std::to_string(at) +
-        ",\n"
-        "            which the mean of the replicates estimates.\n"
-        "simulated:  the mean over the replicates of the notional populations, those\n"
-        "            that died out counted as 0.\n";
+    text += wrapped("asymptotic: the matrix's dominant eigenvalue and stable age structure.", 12);
+    text += wrapped("expected:   the matrix's projection of the starting table to generation " +
+                        std::to_string(at) + ", which the mean of the replicates estimates.",
+                    12);
+    text += wrapped(
+        "simulated:  the mean over the replicates of the notional populations, those that died "
+        "out counted as 0.",
+        12);
     if (m.lambda == 0) {
-        text += "Nobody is ever born: every population dies out within " +
-                counted(results.groups, "generation", "generations") + ".\n";
+        text += wrapped("Nobody is ever born: every population dies out within " +
+                        counted(results.groups, "generation", "generations") + ".");
     } else if (m.period > 1) {
-        text += "Newborns come only at ages that are multiples of " + std::to_string(m.period) +
-                " generations: the matrix is periodic, and the age structure oscillates\n"
-                "instead of settling to the stable one.\n";
+        text += wrapped("Newborns come only at ages that are multiples of " +
+                        counted(m.period, "generation", "generations") +
+                        ": the matrix is periodic, and the age structure oscillates instead of "
+                        "settling to the stable one.");
     }
     if (at < results.generations) {
-        text += "A replicate grew too large for the sample in generation " + std::to_string(at) +
-                ": the growth and the shares are taken there.\n";
+        text += wrapped("A replicate grew too large for the sample in generation " +
+                        std::to_string(at) + ": the growth and the shares are taken there.");
     }
     if (!sim.censored_at.empty()) {
-        text += "Censored: " + censoring_text(sim.censored_at) +
-                ";\nthe shares count each only up to there.\n";
+        text += wrapped("Censored: " + censoring_text(sim.censored_at) + ";") +
+                "the shares count each only up to there.\n";
     }
 
     const RiskCurve& risk = results.risk;
-    text += "\nRisk of falling to " + shown(risk.criterion.threshold, 0) +
-            " or below (notional population of " + groups_text(risk.criterion) +
-            "), Kaplan-Meier,\nwith its 95 % interval (Wilson on the Greenwood effective size):\n";
-    text += padded_left("generation", 12) + padded_left("at risk", 10) + padded_left("fallen", 10) +
-            padded_left("censored", 10) + padded_left("risk", 12) + "   95 % interval\n";
+    text +=
+        "\n" +
+        wrapped({"Risk of falling to " + shown(risk.criterion.threshold, 0) + " or below",
+                 "(notional population of " + groups_text(risk.criterion) + "),", "Kaplan-Meier,",
+                 "with its 95 % interval", "(Wilson on the Greenwood effective size):"});
+    std::vector<Row> risk_rows;
     std::int64_t fallen = 0;
     std::int64_t censored = 0;
     std::size_t counted = 0;  // rows added up so far
@@ -272,15 +334,22 @@ std::string analysis_table(const AnalysisResults& results) {
             censored += risk.rows[counted].censored;
         }
         const RiskRow row = risk_row_at(risk, g);
-        text += padded_left(std::to_string(g), 12) + padded_left(std::to_string(row.at_risk), 10) +
-                padded_left(std::to_string(fallen), 10) +
-                padded_left(std::to_string(censored), 10) +
-                padded_left(shown_share(row.share), 12) + "   " + shown_share(row.interval.low) +
-                " to " + shown_share(row.interval.high) + "\n";
+        risk_rows.push_back(
+            {{std::to_string(g), std::to_string(row.at_risk), std::to_string(fallen),
+              std::to_string(censored), shown_share(row.share),
+              shown_share(row.interval.low) + " to " + shown_share(row.interval.high)},
+             {}});
     }
-    text +=
-        "at risk: the replicates not yet fallen and still watched as the generation began;\n"
-        "fallen and censored: those counted so far.\n";
+    text += laid_out({{"generation", 12},
+                      {"at risk", 10},
+                      {"fallen", 10},
+                      {"censored", 10},
+                      {"risk", 12},
+                      {"95 % interval", 0, true, 3}},
+                     risk_rows);
+    text += wrapped(
+        "at risk: the replicates not yet fallen and still watched as the generation began; "
+        "fallen and censored: those counted so far.");
     return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include "apps/headless/replicate_statistics.h"
 #include "apps/headless/share_text.h"
+#include "apps/headless/wrapped_text.h"
 
 namespace apps {
 
@@ -30,24 +31,25 @@ std::string figure(double value) {
 
 std::string replicate_line(std::int32_t replicate, std::uint32_t seed,
                            const ReplicateOutcome& outcome) {
-    std::string line =
-        "replicate " + std::to_string(replicate) + " (seed " + std::to_string(seed) + "): ";
+    std::vector<std::string> phrases = {"replicate " + std::to_string(replicate) + " (seed " +
+                                        std::to_string(seed) + "):"};
     switch (outcome.ending) {
         case Ending::kExtinction:
-            line += "died out in generation " + std::to_string(outcome.generation);
+            phrases.push_back("died out in generation " + std::to_string(outcome.generation));
             break;
         case Ending::kTooLarge:
-            line += "too large for the sample in generation " + std::to_string(outcome.generation);
+            phrases.push_back("too large for the sample in generation " +
+                              std::to_string(outcome.generation));
             break;
         case Ending::kLastGeneration:
-            line += counted(outcome.individuals, "individual", "individuals");
+            phrases.push_back(counted(outcome.individuals, "individual", "individuals"));
             if (outcome.sample_factor != 1) {
-                line += " standing for " + figure(std::round(outcome.notional()));
+                phrases.push_back("standing for " + figure(std::round(outcome.notional())));
             }
-            line += " after " + counted(outcome.generation, "generation", "generations");
+            phrases.push_back("after " + counted(outcome.generation, "generation", "generations"));
             break;
     }
-    return line + "\n";
+    return wrapped(phrases, kSummaryIndent);
 }
 
 RiskObservation extinction_observation(const ReplicateOutcome& outcome) {
@@ -109,47 +111,57 @@ std::string summary_text(const std::vector<ReplicateOutcome>& outcomes, std::int
     const auto replicates = static_cast<std::int64_t>(outcomes.size());
     const auto extinct = static_cast<std::int64_t>(extinct_at.size());
 
-    std::string text = "died out by generation " + std::to_string(generations) + ": " +
-                       std::to_string(extinct) + " of " + std::to_string(replicates) + ", ";
+    std::string text;
+    std::vector<std::string> died = {
+        "died out by generation " + std::to_string(generations) + ":",
+        std::to_string(extinct) + " of " + std::to_string(replicates) + ","};
     if (censored_at.empty()) {
         const Interval interval = wilson_interval(extinct, replicates);
-        text += percent_text(static_cast<double>(extinct) / static_cast<double>(replicates)) +
-                " (95 % Wilson interval " + percent_text(interval.low) + " to " +
-                percent_text(interval.high) + ")\n";
+        died.push_back(
+            percent_text(static_cast<double>(extinct) / static_cast<double>(replicates)));
+        died.push_back("(95 % Wilson interval " + percent_text(interval.low) + " to " +
+                       percent_text(interval.high) + ")");
+        text += wrapped(died, kSummaryIndent);
     } else {
         const RiskRow row = risk_row_at(risk_curve(observations, generations), generations);
-        text += std::to_string(censored_at.size()) + " censored before then; Kaplan-Meier " +
-                percent_text(row.share) + " (95 % interval " + percent_text(row.interval.low) +
-                " to " + percent_text(row.interval.high) +
-                ", Wilson on the Greenwood effective size)\n";
-        text += "censored: " + censoring_text(censored_at) + "\n";
+        died.push_back(std::to_string(censored_at.size()) + " censored before then;");
+        died.push_back("Kaplan-Meier " + percent_text(row.share));
+        died.push_back("(95 % interval " + percent_text(row.interval.low) + " to " +
+                       percent_text(row.interval.high) +
+                       ", Wilson on the Greenwood effective size)");
+        text += wrapped(died, kSummaryIndent);
+        text += wrapped("censored: " + censoring_text(censored_at), kSummaryIndent);
     }
 
-    text += "generation of extinction: ";
+    std::vector<std::string> extinction = {"generation of extinction:"};
     if (extinct_at.empty()) {
-        text += "none died out\n";
+        extinction.emplace_back("none died out");
     } else {
         std::sort(extinct_at.begin(), extinct_at.end());
-        text += "mean " + figure(mean(extinct_at)) + ", median " +
-                figure(quantile(extinct_at, 0.5)) + "\n";
+        extinction.push_back("mean " + figure(mean(extinct_at)) + ",");
+        extinction.push_back("median " + figure(quantile(extinct_at, 0.5)));
     }
+    text += wrapped(extinction, kSummaryIndent);
 
-    text += "final notional population of the survivors: ";
+    std::vector<std::string> lasted = {"final notional population of the survivors:"};
     if (survivors.empty()) {
-        text += censored_at.empty() ? "none survived\n" : "none known to have survived\n";
+        lasted.emplace_back(censored_at.empty() ? "none survived" : "none known to have survived");
     } else {
         std::sort(survivors.begin(), survivors.end());
-        text += "quartiles " + figure(quantile(survivors, 0.25)) + ", " +
-                figure(quantile(survivors, 0.5)) + ", " + figure(quantile(survivors, 0.75)) + " (" +
-                counted(static_cast<std::int64_t>(survivors.size()), "survivor", "survivors");
+        lasted.push_back("quartiles " + figure(quantile(survivors, 0.25)) + ", " +
+                         figure(quantile(survivors, 0.5)) + ", " +
+                         figure(quantile(survivors, 0.75)));
+        std::string survived =
+            "(" + counted(static_cast<std::int64_t>(survivors.size()), "survivor", "survivors");
         if (too_large > 0) {
-            text += ", " + std::to_string(too_large) + " of them too large for the sample";
+            survived += ", " + std::to_string(too_large) + " of them too large for the sample";
         }
         if (!censored_at.empty()) {
-            text += "; the censored left out";
+            survived += "; the censored left out";
         }
-        text += ")\n";
+        lasted.push_back(survived + ")");
     }
+    text += wrapped(lasted, kSummaryIndent);
     return text;
 }
 

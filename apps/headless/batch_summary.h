@@ -2,6 +2,7 @@
 // The human summary of batch runs, written to standard error beside the CSV.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "apps/headless/risk_curve.h"
 
 namespace apps {
+
+// A line of the summaries too long for the width goes on indented by this.
+inline constexpr std::size_t kSummaryIndent = 2;
 
 // How and when one replicate ended, as one line.
 std::string replicate_line(std::int32_t replicate, std::uint32_t seed,

@@ -2,20 +2,8 @@
 #include "apps/headless/csv_table.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace apps {
-
-namespace {
-
-template <typename Number>
-void append_number(std::string& out, Number value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
-}
-
-}  // namespace
 
 std::string csv_header(int groups) {
     std::string header = "replicate,generation,individuals,sample_factor";

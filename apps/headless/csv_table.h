@@ -3,12 +3,22 @@
 // generation and replicate, each with the table's own counts.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 
 #include "sim/population.h"
 
 namespace apps {
+
+// Appends `value` in the shortest text that reads back as the same number:
+// the digits of a whole number, the shortest round trip of a double.
+template <typename Number>
+void append_number(std::string& out, Number value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
 
 // "replicate,generation,individuals,sample_factor,age1,...,ageK" and LF.
 std::string csv_header(int groups);

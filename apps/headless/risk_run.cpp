@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "apps/headless/risk_run.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "apps/headless/batch_summary.h"
+#include "apps/headless/csv_table.h"
 #include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/scenario_forces.h"
 #include "apps/headless/scenario_run.h"
 #include "apps/headless/share_text.h"
+#include "apps/headless/wrapped_text.h"
 #include "apps/process_io.h"
 #include "apps/program_main.h"
 #include "sim/population.h"
@@ -20,13 +21,6 @@
 namespace apps {
 
 namespace {
-
-template <typename Number>
-void append_number(std::string& out, Number value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
-}
 
 std::string whole(double value) {
     char text[32];
@@ -81,37 +75,46 @@ std::string risk_summary(const RiskCurve& curve) {
     const RiskRow last = risk_row_at(curve, curve.generations);
     const RiskTimes times = risk_times(curve);
     const std::string by = std::to_string(curve.generations);
-    std::string text =
-        "fell to " + whole(c.threshold) + " or below (notional population of " +
-        (c.first_group == c.last_group ? "age group " + std::to_string(c.first_group)
-                                       : "age groups " + std::to_string(c.first_group) + " to " +
-                                             std::to_string(c.last_group)) +
-        ") by generation " + by + ": " + std::to_string(curve.replicates - times.never) + " of " +
-        std::to_string(curve.replicates) + "; Kaplan-Meier " + percent_text(last.share) +
-        " (95 % interval " + percent_text(last.interval.low) + " to " +
-        percent_text(last.interval.high) + ", Wilson on the Greenwood effective size)\n";
+    std::string text = wrapped(
+        {"fell to " + whole(c.threshold) + " or below",
+         "(notional population of " +
+             (c.first_group == c.last_group ? "age group " + std::to_string(c.first_group)
+                                            : "age groups " + std::to_string(c.first_group) +
+                                                  " to " + std::to_string(c.last_group)) +
+             ")",
+         "by generation " + by + ":",
+         std::to_string(curve.replicates - times.never) + " of " +
+             std::to_string(curve.replicates) + ";",
+         "Kaplan-Meier " + percent_text(last.share),
+         "(95 % interval " + percent_text(last.interval.low) + " to " +
+             percent_text(last.interval.high) + ", Wilson on the Greenwood effective size)"},
+        kSummaryIndent);
     std::vector<double> censored_at;
     for (const RiskRow& row : curve.rows) {
         censored_at.insert(censored_at.end(), static_cast<std::size_t>(row.censored),
                            row.generation);
     }
     if (!censored_at.empty()) {
-        text += "censored: " + censoring_text(censored_at) + "\n";
+        text += wrapped("censored: " + censoring_text(censored_at), kSummaryIndent);
     }
     char mean[64];
     std::snprintf(mean, sizeof mean, "%.2f", times.restricted_mean);
-    text += "generation of the fall (Kaplan-Meier): lower quartile " +
-            generation_text(times.lower_quartile, curve.generations) + ", median " +
-            generation_text(times.median, curve.generations) + ", upper quartile " +
-            generation_text(times.upper_quartile, curve.generations) + "; restricted mean " + mean +
-            " (a run that did not fall counts as " + std::to_string(times.restricted_to) + ")\n";
     text +=
-        "never fell: " + std::to_string(times.never) + " of " + std::to_string(curve.replicates);
+        wrapped({"generation of the fall (Kaplan-Meier):",
+                 "lower quartile " + generation_text(times.lower_quartile, curve.generations) + ",",
+                 "median " + generation_text(times.median, curve.generations) + ",",
+                 "upper quartile " + generation_text(times.upper_quartile, curve.generations) + ";",
+                 "restricted mean " + std::string(mean),
+                 "(a run that did not fall counts as " + std::to_string(times.restricted_to) + ")"},
+                kSummaryIndent);
+    std::vector<std::string> never = {"never fell: " + std::to_string(times.never) + " of " +
+                                      std::to_string(curve.replicates)};
     if (times.never_censored > 0) {
-        text += ", " + std::to_string(times.never_censored) +
-                " of them censored before generation " + by;
+        never.back() += ",";
+        never.push_back(std::to_string(times.never_censored) + " of them censored");
+        never.push_back("before generation " + by);
     }
-    return text + "\n";
+    return text + wrapped(never, kSummaryIndent);
 }
 
 int run_risk(std::string_view program, const sim::Edition& edition,

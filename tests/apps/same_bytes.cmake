@@ -4,23 +4,10 @@
 # the parts' standard outputs, joined in order, to the reference's byte for
 # byte; with SAME_STDERR their standard errors too. Every run must end with
 # status 0. LAUNCHER: blank-separated words that start the program, if any.
-separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
+include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 
-function(run_program joined out_var err_var)
-    string(REPLACE "|" ";" arguments "${joined}")
-    execute_process(COMMAND ${launcher} "${PROGRAM}" ${arguments}
-        WORKING_DIRECTORY "${DIR}"
-        INPUT_FILE /dev/null
-        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
-        TIMEOUT 120)
-    if(NOT status STREQUAL "0")
-        message(FATAL_ERROR "${PROGRAM} ${arguments}: exit status ${status}\n${err}")
-    endif()
-    set(${out_var} "${out}" PARENT_SCOPE)
-    set(${err_var} "${err}" PARENT_SCOPE)
-endfunction()
-
-run_program("${REFERENCE}" expected_out expected_err)
+string(REPLACE "|" ";" reference "${REFERENCE}")
+run_program(expected_out expected_err ${reference})
 if(expected_out STREQUAL "")
     message(FATAL_ERROR "the reference run wrote nothing")
 endif()
@@ -28,7 +15,8 @@ string(REPLACE "^" ";" parts "${PARTS}")
 set(joined_out "")
 set(joined_err "")
 foreach(part IN LISTS parts)
-    run_program("${part}" out err)
+    string(REPLACE "|" ";" arguments "${part}")
+    run_program(out err ${arguments})
     string(APPEND joined_out "${out}")
     string(APPEND joined_err "${err}")
 endforeach()

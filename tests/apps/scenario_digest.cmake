@@ -5,7 +5,7 @@
 # output and error is held against the checked-in one, the same on every
 # platform. PROGRAM, LAUNCHER (blank-separated words before it, if any), DIR
 # (the fixtures), EXPECTED (the digest of the batch runs' output).
-separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
+include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 set(all "")
 foreach(run "annotated.txt|--batch|-r|20|-g|300|-s|11"
             "thinning.txt|--batch|-r|3|-g|40|-s|7"
@@ -23,13 +23,7 @@ foreach(run "annotated.txt|--batch|-r|20|-g|300|-s|11"
         else()
             set(source "--scenario;scenarios/${stem}.toml;-j;4")
         endif()
-        execute_process(COMMAND ${launcher} "${PROGRAM}" ${source} ${arguments}
-            WORKING_DIRECTORY "${DIR}"
-            INPUT_FILE /dev/null OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
-            TIMEOUT 120)
-        if(NOT status STREQUAL "0")
-            message(FATAL_ERROR "${PROGRAM} ${source} ${arguments}: status ${status}\n${err}")
-        endif()
+        run_program(out err ${source} ${arguments})
         set(${kind} "${out}${err}")
     endforeach()
     if(NOT plain STREQUAL scenario)

@@ -60,9 +60,10 @@ apps::AnalysisResults censored_results() {
 TEST(AnalysisTable, CensoredRunsCountOnlyUpToWhereTheyStopped) {
     const std::string table = apps::analysis_table(censored_results());
     EXPECT_NE(
-        table.find("died out by generation 20            -           -      0.6250   Kaplan-Meier, "
-                   "95 % interval 0.1798 to 0.9269 (Wilson on the Greenwood effective "
-                   "size); 1 censored\n"),
+        table.find("died out by generation 20            -           -      0.6250\n"
+                   "                            Kaplan-Meier, 95 % interval 0.1798 to 0.9269\n"
+                   "                            (Wilson on the Greenwood effective size); "
+                   "1 censored\n"),
         std::string::npos)
         << table;
     EXPECT_NE(table.find("Censored: 1 run grew too large for the sample, in generation 5;\n"),

@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // One of each is said so.
                     LineCase{{Ending::kLastGeneration, 1, 1, 1},
                              "replicate 2 (seed 9): 1 individual after 1 generation\n"},
-                    LineCase{
-                        {Ending::kLastGeneration, 500, 40000, 0.2},
-                        "replicate 2 (seed 9): 40000 individuals standing for 200000 after 500 "
-                        "generations\n"}));
+                    // Too long for a line: it goes on indented, where a phrase ends.
+                    LineCase{{Ending::kLastGeneration, 500, 40000, 0.2},
+                             "replicate 2 (seed 9): 40000 individuals standing for 200000\n"
+                             "  after 500 generations\n"}));
 
 // A run too large for the sample at the last generation is known to have
 // lasted: it is a survivor, and nobody is censored.
@@ -87,10 +87,11 @@ TEST(Summary, ExtinctionShareTimesAndSurvivorQuartiles) {
         {Ending::kTooLarge, 20, 1000, 0.0001}, {Ending::kExtinction, 5, 0, 1},
     };
     EXPECT_EQ(apps::summary_text(outcomes, 20),
-              "died out by generation 20: 3 of 6, 50.0 % (95 % Wilson interval 18.8 % to 81.2 %)\n"
+              "died out by generation 20: 3 of 6, 50.0 %\n"
+              "  (95 % Wilson interval 18.8 % to 81.2 %)\n"
               "generation of extinction: mean 6, median 5\n"
-              "final notional population of the survivors: quartiles 150, 200, 5000100 "
-              "(3 survivors, 1 of them too large for the sample)\n");
+              "final notional population of the survivors: quartiles 150, 200, 5000100\n"
+              "  (3 survivors, 1 of them too large for the sample)\n");
 }
 
 // Censored at 5, before one of the extinctions: Kaplan-Meier gives
@@ -105,12 +106,12 @@ TEST(Summary, RunsTooLargeEarlierAreCensored) {
         {Ending::kLastGeneration, 20, 100, 1},
     };
     EXPECT_EQ(apps::summary_text(outcomes, 20),
-              "died out by generation 20: 2 of 4, 1 censored before then; Kaplan-Meier 62.5 % "
-              "(95 % interval 18.0 % to 92.7 %, Wilson on the Greenwood effective size)\n"
+              "died out by generation 20: 2 of 4, 1 censored before then; Kaplan-Meier 62.5 %\n"
+              "  (95 % interval 18.0 % to 92.7 %, Wilson on the Greenwood effective size)\n"
               "censored: 1 run grew too large for the sample, in generation 5\n"
               "generation of extinction: mean 6.5, median 6.5\n"
-              "final notional population of the survivors: quartiles 100, 100, 100 "
-              "(1 survivor; the censored left out)\n");
+              "final notional population of the survivors: quartiles 100, 100, 100\n"
+              "  (1 survivor; the censored left out)\n");
 }
 
 struct CensoringCase {
