@@ -530,8 +530,8 @@ std::string usage_text(std::string_view program, bool batch_runs) {
         text +=
             "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [-j N] [--format=FORMAT]\n";
         text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
-        text += "       " + name +
-                " --risk FILE [--threshold N] [--groups A-B] [-g N] [-s SEED] [-r R]\n";
+        text += "       " + name + " --risk FILE [--threshold N] [--groups A-B] [-g N] [-s SEED]\n";
+        text += "       " + std::string(name.size(), ' ') + "        [-r R] [-j N]\n";
         text += "       " + name +
                 " --summarise [-g N] [-s SEED] [-v] [--threshold N] [--groups A-B]\n";
         text += "       " + std::string(name.size(), ' ') + "             [CSV|-]...\n";

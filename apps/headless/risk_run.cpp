@@ -8,6 +8,7 @@
 #include "apps/headless/batch_summary.h"
 #include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/replicate_pool.h"
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/scenario_run.h"
 #include "apps/headless/share_text.h"
@@ -132,24 +133,41 @@ int run_risk(std::string_view program, const sim::Edition& edition,
         std::vector<RiskObservation> observations;
         observations.reserve(static_cast<std::size_t>(command_line.replicates));
         std::string lines;
-        for (std::int32_t r = 0; r < command_line.replicates; ++r) {
-            const std::uint32_t seed = command_line.seed + static_cast<std::uint32_t>(r);
-            RiskWatch watch(criterion.criterion);
-            const ReplicateOutcome outcome = run_replicate(
-                parameters.starting_population(), seed, command_line.generations,
-                [&](const sim::Population& pop) {
-                    watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, groups);
-                });
-            observations.push_back(watch.finish(outcome.ending == Ending::kTooLarge));
-            if (command_line.verbose) {
-                lines += replicate_line(r, seed, outcome);
-                if (terminal || lines.size() >= 1 << 16) {
-                    progress.line(lines);
-                    lines.clear();
+        const auto seed_of = [&](std::int64_t r) {
+            return command_line.seed + static_cast<std::uint32_t>(r);
+        };
+        struct Watched {
+            ReplicateOutcome outcome;
+            RiskObservation observation;
+        };
+        // The observations are taken in replicate order whatever thread ran
+        // them, so the curve is the same for any number of threads.
+        run_in_order<Watched>(
+            command_line.jobs > 0 ? command_line.jobs : available_cores(), command_line.replicates,
+            sim::pop,
+            [&](Workspace& workspace, std::int64_t r, const Turn&) {
+                RiskWatch watch(criterion.criterion);
+                Watched watched;
+                watched.outcome = run_replicate(
+                    *workspace.pop, *workspace.generator, parameters.starting_population(),
+                    seed_of(r), command_line.generations, [&](const sim::Population& pop) {
+                        watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, groups);
+                    });
+                watched.observation = watch.finish(watched.outcome.ending == Ending::kTooLarge);
+                return watched;
+            },
+            [&](std::int64_t r, Watched&& watched) {
+                observations.push_back(watched.observation);
+                if (command_line.verbose) {
+                    lines +=
+                        replicate_line(static_cast<std::int32_t>(r), seed_of(r), watched.outcome);
+                    if (terminal || lines.size() >= 1 << 16) {
+                        progress.line(lines);
+                        lines.clear();
+                    }
                 }
-            }
-            progress.update(r + 1);
-        }
+                progress.update(r + 1);
+            });
         RiskCurve curve = risk_curve(observations, command_line.generations);
         curve.criterion = criterion.criterion;
         write_or_stop(stdout, risk_tsv(curve));
