@@ -211,12 +211,18 @@ PlotInput collect_plot(const std::string& source, std::uint16_t starting_populat
     return input;
 }
 
+PlotInput plot_of_run(const CommandLine& command_line, std::uint16_t starting_population) {
+    // Replicate r runs with seed + r, so a shard's replicates start at the
+    // seed of its first one.
+    return collect_plot(
+        run_source(command_line), starting_population,
+        command_line.seed + static_cast<std::uint32_t>(command_line.first_replicate),
+        command_line.replicates, command_line.generations);
+}
+
 int write_plot(std::string_view program, const CommandLine& command_line,
                std::uint16_t starting_population) {
-    const std::string source = run_source(command_line);
-    const std::string svg =
-        plot_svg(collect_plot(source, starting_population, command_line.seed,
-                              command_line.replicates, command_line.generations));
+    const std::string svg = plot_svg(plot_of_run(command_line, starting_population));
     const std::string& path = *command_line.plot;
     // Binary, so that the same bytes are written on every platform.
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -19,6 +19,10 @@ namespace apps {
 PlotInput collect_plot(const std::string& source, std::uint16_t starting_population,
                        std::uint32_t seed, std::int32_t replicates, std::int32_t generations);
 
+// The figures of the picture of the replicates `command_line` runs: those
+// from its first replicate on, with their seeds.
+PlotInput plot_of_run(const CommandLine& command_line, std::uint16_t starting_population);
+
 // Collects and writes the picture to command_line.plot. Returns 0, or 1 after
 // a report on standard error naming `program` when the file cannot be written.
 int write_plot(std::string_view program, const CommandLine& command_line,

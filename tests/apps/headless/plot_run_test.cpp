@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "apps/command_line.h"
 #include "apps/editions.h"
+#include "apps/headless/batch_run.h"
 #include "apps/headless/parameters.h"
 
 namespace {
@@ -89,6 +92,48 @@ TEST(PlotFigures, RisksStopWhereTheRunsWereCensored) {
     EXPECT_EQ(input.risk.back().generation, 53);
     EXPECT_EQ(input.risk.back().share, 0);
     EXPECT_NEAR(input.risk.back().high, z2 / (4 + z2), 1e-12);
+}
+
+// A shard's picture draws the replicates the shard runs: from its first
+// replicate on, each with its own seed, so its single runs end where the
+// batch's CSV has them end. Five individuals at the start give histories
+// that differ from seed to seed.
+TEST(PlotFigures, AShardDrawsTheReplicatesItRuns) {
+    apps::HeadlessParameters parameters;
+    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/small-start.txt",
+                              apps::popsim_edition()),
+              0);
+    apps::CommandLine command_line;
+    command_line.mode = apps::Mode::kBatch;
+    command_line.file = "small-start.txt";
+    command_line.seed = 5;
+    command_line.first_replicate = 3;
+    command_line.replicates = 4;
+    command_line.generations = 40;
+    const apps::PlotInput input = apps::plot_of_run(command_line, parameters.starting_population());
+
+    apps::BatchPlan plan;
+    plan.starting_population = parameters.starting_population();
+    plan.seed = command_line.seed;
+    plan.first_replicate = command_line.first_replicate;
+    plan.replicates = command_line.replicates;
+    plan.generations = command_line.generations;
+    std::vector<apps::PopulationPoint> ends;
+    std::vector<std::uint32_t> seeds;
+    apps::run_replicates(
+        plan, {[](const std::string&) {},
+               [&](std::int32_t, std::uint32_t seed, const apps::ReplicateOutcome& outcome) {
+                   ends.push_back({outcome.generation, outcome.notional()});
+                   seeds.push_back(seed);
+               }});
+    EXPECT_EQ(seeds, (std::vector<std::uint32_t>{8, 9, 10, 11}));
+    ASSERT_EQ(input.runs.size(), ends.size());
+    for (std::size_t r = 0; r < ends.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(input.runs[r].back().generation, ends[r].generation);
+        EXPECT_EQ(input.runs[r].back().notional, ends[r].notional);
+    }
+    EXPECT_NE(input.subtitle.find("seeds 8 to 11"), std::string::npos) << input.subtitle;
 }
 
 }  // namespace
