@@ -391,8 +391,9 @@ class Parser {
             error_ = "option " + quoted(format_option_) + " needs '--analyse'";
             return;
         }
-        if (mode != Mode::kBatch && mode != Mode::kAnalyse && !plot_option_.empty()) {
-            error_ = "option " + quoted(plot_option_) + " needs '--batch' or '--analyse'";
+        if (mode != Mode::kBatch && mode != Mode::kAnalyse && mode != Mode::kRisk &&
+            !plot_option_.empty()) {
+            error_ = "option " + quoted(plot_option_) + " needs '--batch', '--analyse' or '--risk'";
             return;
         }
         if (mode == Mode::kRun && !run_option_.empty()) {
@@ -530,8 +531,9 @@ std::string usage_text(std::string_view program, bool batch_runs) {
         text +=
             "       " + name + " --analyse FILE [-g N] [-s SEED] [-r R] [-j N] [--format=FORMAT]\n";
         text += "       " + std::string(name.size(), ' ') + "           [--plot PICTURE]\n";
-        text += "       " + name +
-                " --risk FILE [--threshold N] [--groups A-B] [-g N] [-s SEED] [-r R]\n";
+        text += "       " + name + " --risk FILE [--threshold N] [--groups A-B] [-g N] [-s SEED]\n";
+        text +=
+            "       " + std::string(name.size(), ' ') + "        [-r R] [-j N] [--plot PICTURE]\n";
         text += "       " + name +
                 " --summarise [-g N] [-s SEED] [-v] [--threshold N] [--groups A-B]\n";
         text += "       " + std::string(name.size(), ' ') + "             [CSV|-]...\n";
@@ -584,9 +586,11 @@ std::string usage_text(std::string_view program, bool batch_runs) {
             "      --groups=A-B      count age groups A to B only (default: all)\n"
             "  -v, --verbose         with --batch and --risk: a line for every replicate on\n"
             "                        standard error, not just the summary\n"
-            "      --plot=PICTURE    with --batch or --analyse, also draw the replicates as\n"
-            "                        an SVG picture into PICTURE: the population over the\n"
-            "                        generations, the share that died out, the age structure\n"
+            "      --plot=PICTURE    with --batch, --analyse or --risk, also draw the\n"
+            "                        replicates as an SVG picture into PICTURE: the\n"
+            "                        population over the generations, the share that died\n"
+            "                        out (or with --risk fell to the threshold), the age\n"
+            "                        structure\n"
             "      --scenario=FILE   in place of the parameter file, a scenario (TOML) that\n"
             "                        names the parameters; see docs/scenarios.md\n";
     }

@@ -8,12 +8,18 @@
 // Replicates per second on 1, 2, 4 and 8 threads and on every core, for the
 // annotated file (1,000 replicates of 100 generations) and for a population
 // near 45,000 in 10 groups (bench/fixtures/near45k.txt, 64 replicates of 100
-// generations), the CSV formed and counted as --batch forms it. The speed-up
+// generations), the CSV formed and counted as --batch forms it. Each count
+// is rounded up to a multiple of the threads (64 replicates are 75 on 15
+// threads): the replicates of near45k.txt take about the same time each, so
+// 64 of them on 15 threads would end with 4 threads running a fifth round
+// while 11 stand idle, a tail of the workload and not of the threads' speed.
+// The rate is per replicate, so the counts compare. The speed-up
 // of N threads is their rate over that of one; on a shared machine run with
 //   batch_bench --benchmark_filter=ReplicatesPerSecond --benchmark_repetitions=5
 // and take the medians. process_cpu_ms is the processor time of all threads
 // per iteration: where it stays as on one thread, running on N threads costs
-// nothing extra, and a speed-up short of N is cores taken by other work.
+// nothing extra, and a speed-up short of N is threads standing idle, waiting
+// for the replicates before theirs or for cores that other work holds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -129,7 +135,7 @@ void BM_ReplicatesPerSecond(benchmark::State& state) {
     }
     apps::BatchPlan plan;
     plan.starting_population = parameters.starting_population();
-    plan.replicates = work.replicates;
+    plan.replicates = (work.replicates + jobs - 1) / jobs * jobs;
     plan.generations = 100;
     plan.jobs = jobs;
     long bytes = 0;
@@ -142,7 +148,7 @@ void BM_ReplicatesPerSecond(benchmark::State& state) {
                    }});
     }
     benchmark::DoNotOptimize(bytes);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * work.replicates);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * plan.replicates);
     state.counters["process_cpu_ms"] =
         benchmark::Counter(1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC,
                            benchmark::Counter::kAvgIterations);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "apps/headless/batch_run.h"
 
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -38,33 +39,52 @@ void run_replicates(const BatchPlan& plan, const BatchOutput& output) {
     const auto seed_of = [&](std::int64_t index) {
         return plan.seed + static_cast<std::uint32_t>(plan.first_replicate + index);
     };
+    // The bytes of rows held by replicates not yet handed on, running or
+    // finished. A replicate ahead of its turn that finds them past the
+    // budget waits for its turn before it holds more: the one whose turn it
+    // is never waits, so the run goes on.
+    std::atomic<std::size_t> held{0};
+    const auto hold = [&](const Turn& turn, std::size_t more) {
+        if (held.fetch_add(more, std::memory_order_relaxed) + more > plan.most_held_ahead &&
+            !turn.is_mine()) {
+            turn.wait();
+        }
+    };
     run_in_order<FinishedReplicate>(
         plan.jobs, plan.replicates, sim::pop,
         [&](Workspace& workspace, std::int64_t index, const Turn& turn) {
             const auto replicate = static_cast<std::int32_t>(plan.first_replicate + index);
             FinishedReplicate finished;
-            finished.outcome = run_replicate(
-                *workspace.pop, *workspace.generator, workspace.forces_of(plan.forces),
-                plan.starting_population, seed_of(index), plan.generations,
-                [&](const sim::Population& pop) {
-                    append_csv_row(finished.rows, replicate, pop);
-                    if (finished.rows.size() < kOutputPiece) {
-                        return;
-                    }
-                    if (!turn.is_mine() && finished.rows.size() >= plan.most_held_ahead) {
-                        turn.wait();
-                    }
-                    if (turn.is_mine()) {
-                        output.write_csv(finished.rows);
-                        finished.rows.clear();
-                    }
-                });
+            // Of finished.rows, the bytes counted in `held`.
+            std::size_t counted = 0;
+            finished.outcome =
+                run_replicate(*workspace.pop, *workspace.generator,
+                              workspace.forces_of(plan.forces), plan.starting_population,
+                              seed_of(index), plan.generations, [&](const sim::Population& pop) {
+                                  append_csv_row(finished.rows, replicate, pop);
+                                  if (finished.rows.size() < counted + kOutputPiece) {
+                                      return;
+                                  }
+                                  if (!turn.is_mine()) {
+                                      hold(turn, finished.rows.size() - counted);
+                                      counted = finished.rows.size();
+                                  }
+                                  if (turn.is_mine()) {
+                                      output.write_csv(finished.rows);
+                                      held.fetch_sub(counted, std::memory_order_relaxed);
+                                      counted = 0;
+                                      finished.rows.clear();
+                                  }
+                              });
+            // What is left is held until it is handed on.
+            hold(turn, finished.rows.size() - counted);
             return finished;
         },
         [&](std::int64_t index, FinishedReplicate&& finished) {
             if (!finished.rows.empty()) {
                 output.write_csv(finished.rows);
             }
+            held.fetch_sub(finished.rows.size(), std::memory_order_relaxed);
             output.finished(static_cast<std::int32_t>(plan.first_replicate + index), seed_of(index),
                             finished.outcome);
         });

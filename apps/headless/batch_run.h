@@ -31,9 +31,10 @@ struct BatchPlan {
     // Without it the CSV starts with the first row, so that the CSVs of runs
     // over consecutive ranges of replicates join into that of one run.
     bool header = true;
-    // Bytes of rows a replicate that runs ahead of its turn may hold before
-    // it waits for the earlier ones to be written.
-    std::size_t most_held_ahead = std::size_t{1} << 20;
+    // Bytes of rows that the replicates not yet written may hold in all
+    // before one that runs ahead of its turn waits for the earlier ones to
+    // be written.
+    std::size_t most_held_ahead = std::size_t{32} << 20;
     // The scenario whose forces act on every replicate; null for none.
     const Scenario* forces = nullptr;
 };

@@ -36,17 +36,29 @@ constexpr std::int32_t kSingleRuns = 5;
 // picture grows with the generations.
 class Recorder {
   public:
-    explicit Recorder(int groups) : groups_(groups) {}
+    // With a criterion the risk is that of falling to its threshold, as the
+    // risk curve counts it; without one it is that of dying out.
+    Recorder(int groups, const RiskCriterion* criterion) : groups_(groups) {
+        if (criterion != nullptr) {
+            criterion_ = *criterion;
+        }
+    }
 
     void start_run(bool in_band, bool single) {
         in_band_ = in_band;
         single_ = single;
         run_.clear();
+        if (criterion_) {
+            watch_.emplace(*criterion_);
+        }
     }
 
     void see(const sim::Population& pop) {
         const std::int32_t t = pop.generation;
         last_seen_ = std::max(last_seen_, t);
+        if (watch_) {
+            watch_->see(t, pop.sample_factor, pop.per_group + 1, groups_);
+        }
         const double notional = pop.population / pop.sample_factor;
         if (t % stride_ == 0) {
             auto i = static_cast<std::size_t>(t / stride_);
@@ -71,7 +83,8 @@ class Recorder {
     }
 
     void end_run(const ReplicateOutcome& outcome) {
-        observations_.push_back(extinction_observation(outcome));
+        observations_.push_back(watch_ ? watch_->finish(outcome.ending == Ending::kTooLarge)
+                                       : extinction_observation(outcome));
         if (outcome.ending == Ending::kExtinction) {
             if (in_band_) {
                 band_extinctions_.push_back(outcome.generation);
@@ -113,6 +126,8 @@ class Recorder {
     }
 
     int groups_;
+    std::optional<RiskCriterion> criterion_;
+    std::optional<RiskWatch> watch_;
     std::int32_t stride_ = 1;
     std::int32_t last_seen_ = 0;
     std::int32_t known_until_ = std::numeric_limits<std::int32_t>::max();
@@ -123,12 +138,26 @@ class Recorder {
     std::vector<std::vector<double>> values_;
     std::vector<std::vector<double>> sums_;
     std::vector<std::int32_t> band_extinctions_;
-    // Every run as the extinction curve sees it, censored where it grew too
-    // large for the sample.
+    // Every run as the risk curve sees it, censored where it grew too large
+    // for the sample.
     std::vector<RiskObservation> observations_;
     std::vector<std::vector<PopulationPoint>> runs_;
     std::vector<PopulationPoint> run_;
 };
+
+// The risk panel's title for a criterion: what fell, to what.
+std::string risk_title(const RiskCriterion& criterion, int groups) {
+    char threshold[32];
+    std::snprintf(threshold, sizeof threshold, "%.0f", criterion.threshold);
+    const int last = criterion.last_group == 0 ? groups : criterion.last_group;
+    std::string what = "Fell";
+    if (criterion.first_group != 1 || last != groups) {
+        what = criterion.first_group == last ? "Group " + std::to_string(last) + " fell"
+                                             : "Groups " + std::to_string(criterion.first_group) +
+                                                   "-" + std::to_string(last) + " fell";
+    }
+    return what + " to " + threshold + " or below by each generation";
+}
 
 // How many of `sorted` are at most t.
 std::int64_t at_most(const std::vector<std::int32_t>& sorted, std::int32_t t) {
@@ -184,9 +213,9 @@ PlotInput Recorder::finish() {
 
 PlotInput collect_plot(const std::string& source, std::uint16_t starting_population,
                        std::uint32_t seed, std::int32_t replicates, std::int32_t generations,
-                       const Scenario* forces) {
+                       const Scenario* forces, const RiskCriterion* criterion) {
     const int groups = std::min<int>(sim::pop.groups, sim::MAX_GROUPS);
-    Recorder recorder(groups);
+    Recorder recorder(groups, criterion);
     std::optional<ScenarioForces> applied;
     if (forces != nullptr) {
         applied.emplace(*forces);
@@ -214,16 +243,26 @@ PlotInput collect_plot(const std::string& source, std::uint16_t starting_populat
         (replicates > kBandReplicates ? "the first " + std::to_string(kBandReplicates) + " runs"
                                       : std::string("the runs")) +
         " known at each generation; a run that died out counts as 0" + input.population_note + ".";
-    input.risk_title = "Died out by each generation";
+    input.risk_title =
+        criterion == nullptr ? "Died out by each generation" : risk_title(*criterion, groups);
     return input;
 }
 
+PlotInput plot_of_run(const CommandLine& command_line, std::uint16_t starting_population,
+                      const Scenario* forces, const RiskCriterion* criterion) {
+    // Replicate r runs with seed + r, so a shard's replicates start at the
+    // seed of its first one.
+    return collect_plot(
+        run_source(command_line), starting_population,
+        command_line.seed + static_cast<std::uint32_t>(command_line.first_replicate),
+        command_line.replicates, command_line.generations, forces, criterion);
+}
+
 int write_plot(std::string_view program, const CommandLine& command_line,
-               std::uint16_t starting_population, const Scenario* forces) {
-    const std::string source = run_source(command_line);
+               std::uint16_t starting_population, const Scenario* forces,
+               const RiskCriterion* criterion) {
     const std::string svg =
-        plot_svg(collect_plot(source, starting_population, command_line.seed,
-                              command_line.replicates, command_line.generations, forces));
+        plot_svg(plot_of_run(command_line, starting_population, forces, criterion));
     const std::string& path = *command_line.plot;
     // Binary, so that the same bytes are written on every platform.
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -11,4 +11,8 @@ int available_cores() {
     return cores == 0 ? 1 : static_cast<int>(std::min(cores, 1024u));
 }
 
+std::int64_t replicate_window(int threads) {
+    return 128 * std::int64_t{threads};
+}
+
 }  // namespace apps

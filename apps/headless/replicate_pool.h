@@ -27,6 +27,17 @@ namespace apps {
 // As many threads as the cores available, at least one.
 int available_cores();
 
+// Replicates a run on `threads` threads may run or hold ahead of the next
+// one to be handed on. A replicate whose thread is held up (a long one, or
+// one whose thread the system sets aside for a few milliseconds for other
+// work) holds up the handing on, and the other threads go on only as far as
+// the window reaches, then wait. Replicates of a fraction of a millisecond
+// need hundreds in the window to bridge such a pause: with 8 per thread,
+// threads stood idle half of the time on a busy machine. A result held is
+// small beside a thread's table, and the rows a batch holds have a budget of
+// their own.
+std::int64_t replicate_window(int threads);
+
 // A thread's own table and stream, and the forces of a scenario with its
 // own stream of theirs.
 struct Workspace {
@@ -51,6 +62,79 @@ struct Workspace {
     std::unique_ptr<ScenarioForces> forces;
 };
 
+namespace pool_detail {
+
+// The order of handing on, and the threads that wait on it. A thread waits
+// for the count of replicates handed on to reach a mark: for its turn, or
+// for its replicate to come into the window. Only the threads whose mark
+// has been reached are woken, and the lock is taken only when some thread
+// waits, so that a run in which nobody waits never contends for it.
+class Order {
+  public:
+    explicit Order(int threads) : waiters_(static_cast<std::size_t>(threads)) {}
+
+    std::int64_t handed_on() const { return handed_on_.load(std::memory_order_acquire); }
+    bool stopped() const { return stopped_.load(std::memory_order_acquire); }
+
+    // Waits as thread `thread` until handed_on() >= mark; false when the
+    // run stopped first.
+    bool wait_for(int thread, std::int64_t mark) {
+        if (handed_on() >= mark) {
+            return !stopped();
+        }
+        Waiter& me = waiters_[static_cast<std::size_t>(thread)];
+        std::unique_lock<std::mutex> lock(mutex_);
+        me.mark = mark;
+        // Counted before the condition is read again: a thread that hands on
+        // after this reads the count and wakes this one.
+        waiting_.fetch_add(1, std::memory_order_seq_cst);
+        while (!stopped_.load(std::memory_order_seq_cst) &&
+               handed_on_.load(std::memory_order_seq_cst) < mark) {
+            me.woken.wait(lock);
+        }
+        waiting_.fetch_sub(1, std::memory_order_relaxed);
+        me.mark = kNotWaiting;
+        return !stopped_.load(std::memory_order_relaxed);
+    }
+
+    // One more replicate has been handed on.
+    void advance(std::int64_t handed_on) {
+        handed_on_.store(handed_on, std::memory_order_seq_cst);
+        if (waiting_.load(std::memory_order_seq_cst) == 0) {
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (Waiter& waiter : waiters_) {
+            if (waiter.mark != kNotWaiting && waiter.mark <= handed_on) {
+                waiter.woken.notify_one();
+            }
+        }
+    }
+
+    void stop() {
+        stopped_.store(true, std::memory_order_seq_cst);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (Waiter& waiter : waiters_) {
+            waiter.woken.notify_one();
+        }
+    }
+
+  private:
+    static constexpr std::int64_t kNotWaiting = -1;
+    struct Waiter {
+        std::condition_variable woken;
+        std::int64_t mark = kNotWaiting;  // under the lock
+    };
+
+    std::atomic<std::int64_t> handed_on_{0};
+    std::atomic<bool> stopped_{false};
+    std::atomic<int> waiting_{0};
+    std::mutex mutex_;
+    std::vector<Waiter> waiters_;
+};
+
+}  // namespace pool_detail
+
 // Lets a replicate that is still running hand on output of its own as soon
 // as every earlier replicate has been handed on: a long replicate then need
 // not hold all of its output.
@@ -58,12 +142,10 @@ class Turn {
   public:
     // true once every earlier replicate has been handed on; it then stays
     // true until this replicate's result is.
-    bool is_mine() const { return next_->load(std::memory_order_acquire) == index_; }
+    bool is_mine() const { return order_->handed_on() == index_; }
     // Waits until it is.
     void wait() const {
-        std::unique_lock<std::mutex> lock(*mutex_);
-        changed_->wait(lock, [&] { return is_mine() || stopped_->load(); });
-        if (!is_mine()) {
+        if (!order_->wait_for(thread_, index_)) {
             throw Stopped{};
         }
     }
@@ -75,15 +157,12 @@ class Turn {
     template <typename Result, typename Run, typename Deliver>
     friend void run_in_order(int, std::int64_t, const sim::Population&, Run&&, Deliver&&);
 
-    Turn(std::int64_t index, const std::atomic<std::int64_t>* next, std::mutex* mutex,
-         std::condition_variable* changed, const std::atomic<bool>* stopped)
-        : index_(index), next_(next), mutex_(mutex), changed_(changed), stopped_(stopped) {}
+    Turn(std::int64_t index, int thread, pool_detail::Order* order)
+        : index_(index), thread_(thread), order_(order) {}
 
     std::int64_t index_;
-    const std::atomic<std::int64_t>* next_;
-    std::mutex* mutex_;
-    std::condition_variable* changed_;
-    const std::atomic<bool>* stopped_;
+    int thread_;
+    pool_detail::Order* order_;
 };
 
 // Runs replicates 0..count-1 on up to `jobs` threads (the calling thread is
@@ -98,68 +177,86 @@ void run_in_order(int jobs, std::int64_t count, const sim::Population& parameter
         return;
     }
     const int threads = static_cast<int>(std::clamp<std::int64_t>(jobs, 1, count));
-    // A few replicates per thread: enough that a thread rarely waits for a
-    // slow neighbour, few enough to keep what is held small.
-    const std::int64_t window = 8 * std::int64_t{threads};
+    const std::int64_t window = std::min(count, replicate_window(threads));
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::atomic<std::int64_t> next_to_deliver{0};
-    std::atomic<bool> stopped{false};
-    std::int64_t next_to_start = 0;
-    bool delivering = false;
+    // A finished result waits in the slot of its index modulo the window, on
+    // a line of its own: neighbouring slots are filled by different threads.
+    struct alignas(64) Slot {
+        std::optional<Result> result;
+        std::atomic<bool> full{false};
+    };
+    std::vector<Slot> ready(static_cast<std::size_t>(window));
+    pool_detail::Order order(threads);
+    std::atomic<std::int64_t> next_to_start{0};
+    // Whichever thread holds this hands results on; the others leave theirs
+    // in the slots.
+    std::atomic<bool> delivering{false};
+    std::mutex failure_mutex;
     std::exception_ptr failure;
-    std::vector<std::optional<Result>> ready(static_cast<std::size_t>(window));
 
     const auto fail = [&](std::exception_ptr error) {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (!failure) {
-            failure = error;
+        {
+            const std::lock_guard<std::mutex> lock(failure_mutex);
+            if (!failure) {
+                failure = error;
+            }
         }
-        stopped = true;
-        changed.notify_all();
+        order.stop();
     };
 
-    const auto work = [&] {
+    // Hands on every result that is ready in order, for as long as this
+    // thread finds the next one ready.
+    const auto hand_on = [&] {
+        for (;;) {
+            if (delivering.exchange(true, std::memory_order_seq_cst)) {
+                return;  // the thread handing results on will find them
+            }
+            std::int64_t head = order.handed_on();
+            for (;;) {
+                Slot& slot = ready[static_cast<std::size_t>(head % window)];
+                if (order.stopped() || head >= count ||
+                    !slot.full.load(std::memory_order_seq_cst)) {
+                    break;
+                }
+                Result next = std::move(*slot.result);
+                slot.result.reset();
+                slot.full.store(false, std::memory_order_relaxed);
+                deliver(head, std::move(next));
+                ++head;
+                // The slot is free for the replicate a window ahead once this
+                // is seen.
+                order.advance(head);
+            }
+            delivering.store(false, std::memory_order_seq_cst);
+            // A result left in the head's slot after the last look, by a
+            // thread that still saw this one handing on, is this one's to
+            // hand on.
+            if (order.stopped() || head >= count ||
+                !ready[static_cast<std::size_t>(head % window)].full.load(
+                    std::memory_order_seq_cst)) {
+                return;
+            }
+        }
+    };
+
+    const auto work = [&](int thread) {
         try {
             Workspace workspace(parameters);
             for (;;) {
-                std::int64_t index;
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    changed.wait(lock, [&] {
-                        return stopped || next_to_start >= count ||
-                               next_to_start < next_to_deliver.load() + window;
-                    });
-                    if (stopped || next_to_start >= count) {
-                        return;
-                    }
-                    index = next_to_start++;
+                const std::int64_t index = next_to_start.fetch_add(1, std::memory_order_relaxed);
+                if (index >= count || order.stopped()) {
+                    return;
                 }
-                Result result = run(workspace, index,
-                                    Turn(index, &next_to_deliver, &mutex, &changed, &stopped));
-
-                std::unique_lock<std::mutex> lock(mutex);
-                ready[static_cast<std::size_t>(index % window)].emplace(std::move(result));
-                if (delivering) {
-                    continue;  // the thread handing results on will take it
+                // Its slot is free once the replicate a window before it has
+                // been handed on.
+                if (!order.wait_for(thread, index - window + 1)) {
+                    return;
                 }
-                delivering = true;
-                for (;;) {
-                    const std::int64_t head = next_to_deliver.load();
-                    std::optional<Result>& slot = ready[static_cast<std::size_t>(head % window)];
-                    if (stopped || head >= count || !slot) {
-                        break;
-                    }
-                    Result next = std::move(*slot);
-                    slot.reset();
-                    lock.unlock();
-                    deliver(head, std::move(next));
-                    lock.lock();
-                    next_to_deliver.store(head + 1, std::memory_order_release);
-                    changed.notify_all();
-                }
-                delivering = false;
+                Result result = run(workspace, index, Turn(index, thread, &order));
+                Slot& slot = ready[static_cast<std::size_t>(index % window)];
+                slot.result.emplace(std::move(result));
+                slot.full.store(true, std::memory_order_seq_cst);
+                hand_on();
             }
         } catch (const Turn::Stopped&) {
         } catch (...) {
@@ -170,12 +267,12 @@ void run_in_order(int jobs, std::int64_t count, const sim::Population& parameter
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t) {
         try {
-            helpers.emplace_back(work);
+            helpers.emplace_back(work, t);
         } catch (const std::system_error&) {
             break;  // fewer threads then: the run is the same
         }
     }
-    work();
+    work(0);
     for (std::thread& helper : helpers) {
         helper.join();
     }

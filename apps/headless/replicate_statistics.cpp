@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <numeric>
 
+#include "sim/extended/elementary.h"
+#include "sim/extended/extended.h"
+
 namespace apps {
 
 namespace {
@@ -18,7 +21,8 @@ Interval wilson_interval(std::int64_t hits, std::int64_t trials) {
     // At 0 and at every trial the bound is exactly 0 or 1, which the
     // subtraction only comes near.
     Interval interval = wilson_interval_of_share(
-        static_cast<double>(hits) / static_cast<double>(trials), static_cast<double>(trials));
+        sim::to_double(sim::Extended::whole(hits) / sim::Extended::whole(trials)),
+        static_cast<double>(trials));
     if (hits == 0) {
         interval.low = 0;
     }
@@ -29,12 +33,20 @@ Interval wilson_interval(std::int64_t hits, std::int64_t trials) {
 }
 
 Interval wilson_interval_of_share(double share, double size) {
-    const double n = size;
-    const double z2 = kZ95 * kZ95;
-    const double centre = (share + z2 / (2 * n)) / (1 + z2 / n);
-    const double half = kZ95 * std::sqrt(share * (1 - share) / n + z2 / (4 * n * n)) / (1 + z2 / n);
-    return {share <= 0 ? 0.0 : std::fmax(0.0, centre - half),
-            share >= 1 ? 1.0 : std::fmin(1.0, centre + half)};
+    // In the extended type, rounded once to double at the end: the
+    // platform's own arithmetic may keep excess precision or fuse a product
+    // into a sum, which moves the last digit of a printed bound.
+    using sim::Extended;
+    const Extended p = share;
+    const Extended n = size;
+    const Extended z = kZ95;
+    const Extended z2 = z * z;
+    const Extended scale = Extended(1) + z2 / n;
+    const Extended centre = (p + z2 / (Extended(2) * n)) / scale;
+    const Extended half =
+        z * sim::sqrt(p * (Extended(1) - p) / n + z2 / (Extended(4) * n * n)) / scale;
+    return {share <= 0 ? 0.0 : std::fmax(0.0, sim::to_double(centre - half)),
+            share >= 1 ? 1.0 : std::fmin(1.0, sim::to_double(centre + half))};
 }
 
 double quantile(const std::vector<double>& sorted, double p) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/extended/extended.h"
+
 namespace apps {
 
 void RiskWatch::see(std::int32_t generation, double sample_factor, const std::int32_t* per_group,
@@ -20,7 +22,8 @@ void RiskWatch::see(std::int32_t generation, double sample_factor, const std::in
     }
     // A thinned table stands for count x 5^k individuals, which the division
     // by the stored factor lands a hair either side of.
-    const double notional = std::round(static_cast<double>(count) / sample_factor);
+    const double notional =
+        std::round(sim::to_double(sim::Extended::whole(count) / sim::Extended(sample_factor)));
     if (notional <= criterion_.threshold) {
         observation_.reached = generation;
     }
@@ -36,11 +39,13 @@ Interval risk_interval(double share, double greenwood_sum, std::int64_t known) {
     if (known <= 0) {
         return {0, 1};
     }
-    const double survival = 1 - share;
-    const double variance = survival * survival * greenwood_sum;
+    // In the extended type, as the interval is: the same bits everywhere.
+    using sim::Extended;
+    const Extended survival = Extended(1) - Extended(share);
+    const Extended variance = survival * survival * Extended(greenwood_sum);
     double size = static_cast<double>(known);
-    if (share > 0 && share < 1 && variance > 0) {
-        size = share * survival / variance;
+    if (share > 0 && share < 1 && Extended(0) < variance) {
+        size = sim::to_double(Extended(share) * survival / variance);
     }
     return wilson_interval_of_share(share, size);
 }
@@ -72,8 +77,10 @@ RiskCurve risk_curve(const std::vector<RiskObservation>& observations, std::int3
     std::int64_t at_risk = curve.replicates;
     std::int64_t censored_before = 0;
     std::int64_t fallen = 0;
-    double survival = 1;
-    double greenwood_sum = 0;
+    // The product and the sum in the extended type, so that every platform
+    // prints the same digits of them.
+    sim::Extended survival = 1;
+    sim::Extended greenwood_sum = 0;
     for (std::size_t t = 0; t < rows; ++t) {
         RiskRow& row = curve.rows[t];
         row.generation = static_cast<std::int32_t>(t);
@@ -81,21 +88,23 @@ RiskCurve risk_curve(const std::vector<RiskObservation>& observations, std::int3
         row.reached = reached[t];
         row.censored = censored[t];
         if (at_risk > 0 && reached[t] > 0) {
-            const auto n = static_cast<double>(at_risk);
-            const auto d = static_cast<double>(reached[t]);
-            survival *= 1 - d / n;
+            const sim::Extended n = sim::Extended::whole(at_risk);
+            const sim::Extended d = sim::Extended::whole(reached[t]);
+            survival = survival * (sim::Extended(1) - d / n);
             if (reached[t] < at_risk) {
-                greenwood_sum += d / (n * (n - d));
+                greenwood_sum = greenwood_sum + d / (n * (n - d));
             }
         }
         fallen += reached[t];
         // Without censoring so far the product is the plain share, which
         // the division gives without the product's rounding.
-        row.share =
-            censored_before == 0 ? static_cast<double>(fallen) / curve.replicates : 1 - survival;
-        row.interval = censored_before == 0 ? wilson_interval(fallen, curve.replicates)
-                                            : risk_interval(row.share, greenwood_sum,
-                                                            curve.replicates - censored_before);
+        row.share = sim::to_double(censored_before == 0 ? sim::Extended::whole(fallen) /
+                                                              sim::Extended::whole(curve.replicates)
+                                                        : sim::Extended(1) - survival);
+        row.interval = censored_before == 0
+                           ? wilson_interval(fallen, curve.replicates)
+                           : risk_interval(row.share, sim::to_double(greenwood_sum),
+                                           curve.replicates - censored_before);
         at_risk -= reached[t] + censored[t] + left[t];
         censored_before += censored[t];
     }
@@ -135,16 +144,17 @@ RiskTimes risk_times(const RiskCurve& curve) {
     if (!curve.rows.empty() && rows <= curve.generations && curve.rows.back().share < 1) {
         times.restricted_to = curve.rows.back().generation;
     }
-    double sum = 0;
+    sim::Extended sum = 0;
     for (const RiskRow& row : curve.rows) {
         if (row.generation < times.restricted_to) {
-            sum += 1 - row.share;
+            sum = sum + (sim::Extended(1) - row.share);
         }
     }
     if (rows < times.restricted_to) {
-        sum += static_cast<double>(times.restricted_to - rows) * (1 - curve.rows.back().share);
+        sum = sum + sim::Extended::whole(times.restricted_to - rows) *
+                        (sim::Extended(1) - curve.rows.back().share);
     }
-    times.restricted_mean = sum;
+    times.restricted_mean = sim::to_double(sum);
     const auto first_at = [&](double q) -> std::optional<std::int32_t> {
         for (const RiskRow& row : curve.rows) {
             // A share of exactly q counts, within the rounding of the product.

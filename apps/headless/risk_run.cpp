@@ -9,6 +9,8 @@
 #include "apps/headless/csv_table.h"
 #include "apps/headless/headless_output.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/plot_run.h"
+#include "apps/headless/replicate_pool.h"
 #include "apps/headless/replicate_run.h"
 #include "apps/headless/scenario_forces.h"
 #include "apps/headless/scenario_run.h"
@@ -126,10 +128,7 @@ int run_risk(std::string_view program, const sim::Edition& edition,
         status != 0) {
         return status;
     }
-    std::optional<ScenarioForces> forces;
-    if (const Scenario* acting = scenario_forces(scenario)) {
-        forces.emplace(*acting);
-    }
+    const Scenario* forces = scenario_forces(scenario);
     const int groups = std::min<int>(sim::pop.groups, sim::MAX_GROUPS);
     const CriterionOrError criterion = risk_criterion(command_line, groups);
     if (!criterion.error.empty()) {
@@ -143,24 +142,42 @@ int run_risk(std::string_view program, const sim::Edition& edition,
         std::vector<RiskObservation> observations;
         observations.reserve(static_cast<std::size_t>(command_line.replicates));
         std::string lines;
-        for (std::int32_t r = 0; r < command_line.replicates; ++r) {
-            const std::uint32_t seed = command_line.seed + static_cast<std::uint32_t>(r);
-            RiskWatch watch(criterion.criterion);
-            const ReplicateOutcome outcome = run_replicate(
-                forces ? &*forces : nullptr, parameters.starting_population(), seed,
-                command_line.generations, [&](const sim::Population& pop) {
-                    watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, groups);
-                });
-            observations.push_back(watch.finish(outcome.ending == Ending::kTooLarge));
-            if (command_line.verbose) {
-                lines += replicate_line(r, seed, outcome);
-                if (terminal || lines.size() >= 1 << 16) {
-                    progress.line(lines);
-                    lines.clear();
+        const auto seed_of = [&](std::int64_t r) {
+            return command_line.seed + static_cast<std::uint32_t>(r);
+        };
+        struct Watched {
+            ReplicateOutcome outcome;
+            RiskObservation observation;
+        };
+        // The observations are taken in replicate order whatever thread ran
+        // them, so the curve is the same for any number of threads.
+        run_in_order<Watched>(
+            command_line.jobs > 0 ? command_line.jobs : available_cores(), command_line.replicates,
+            sim::pop,
+            [&](Workspace& workspace, std::int64_t r, const Turn&) {
+                RiskWatch watch(criterion.criterion);
+                Watched watched;
+                watched.outcome = run_replicate(
+                    *workspace.pop, *workspace.generator, workspace.forces_of(forces),
+                    parameters.starting_population(), seed_of(r), command_line.generations,
+                    [&](const sim::Population& pop) {
+                        watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, groups);
+                    });
+                watched.observation = watch.finish(watched.outcome.ending == Ending::kTooLarge);
+                return watched;
+            },
+            [&](std::int64_t r, Watched&& watched) {
+                observations.push_back(watched.observation);
+                if (command_line.verbose) {
+                    lines +=
+                        replicate_line(static_cast<std::int32_t>(r), seed_of(r), watched.outcome);
+                    if (terminal || lines.size() >= 1 << 16) {
+                        progress.line(lines);
+                        lines.clear();
+                    }
                 }
-            }
-            progress.update(r + 1);
-        }
+                progress.update(r + 1);
+            });
         RiskCurve curve = risk_curve(observations, command_line.generations);
         curve.criterion = criterion.criterion;
         write_or_stop(stdout, risk_tsv(curve));
@@ -175,7 +192,9 @@ int run_risk(std::string_view program, const sim::Edition& edition,
         }
         return report_write_failure(program, failure);
     }
-    return 0;
+    return command_line.plot ? write_plot(program, command_line, parameters.starting_population(),
+                                          forces, &criterion.criterion)
+                             : 0;
 }
 
 }  // namespace apps

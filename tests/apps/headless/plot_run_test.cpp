@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "apps/command_line.h"
 #include "apps/editions.h"
+#include "apps/headless/batch_run.h"
 #include "apps/headless/parameters.h"
+#include "apps/headless/replicate_run.h"
+#include "apps/headless/risk_curve.h"
+#include "sim/population.h"
 
 namespace {
 
@@ -108,6 +114,121 @@ TEST(PlotFigures, TheForcesActOnTheReplicatesDrawn) {
     for (std::size_t i = 1; i < input.population.size(); ++i) {
         EXPECT_LE(input.population[i].high, 150) << "generation " << i;
     }
+}
+
+// A shard's picture draws the replicates the shard runs: from its first
+// replicate on, each with its own seed, so its single runs end where the
+// batch's CSV has them end. Five individuals at the start give histories
+// that differ from seed to seed.
+TEST(PlotFigures, AShardDrawsTheReplicatesItRuns) {
+    apps::HeadlessParameters parameters;
+    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/small-start.txt",
+                              apps::popsim_edition()),
+              0);
+    apps::CommandLine command_line;
+    command_line.mode = apps::Mode::kBatch;
+    command_line.file = "small-start.txt";
+    command_line.seed = 5;
+    command_line.first_replicate = 3;
+    command_line.replicates = 4;
+    command_line.generations = 40;
+    const apps::PlotInput input = apps::plot_of_run(command_line, parameters.starting_population());
+
+    apps::BatchPlan plan;
+    plan.starting_population = parameters.starting_population();
+    plan.seed = command_line.seed;
+    plan.first_replicate = command_line.first_replicate;
+    plan.replicates = command_line.replicates;
+    plan.generations = command_line.generations;
+    std::vector<apps::PopulationPoint> ends;
+    std::vector<std::uint32_t> seeds;
+    apps::run_replicates(
+        plan, {[](const std::string&) {},
+               [&](std::int32_t, std::uint32_t seed, const apps::ReplicateOutcome& outcome) {
+                   ends.push_back({outcome.generation, outcome.notional()});
+                   seeds.push_back(seed);
+               }});
+    EXPECT_EQ(seeds, (std::vector<std::uint32_t>{8, 9, 10, 11}));
+    ASSERT_EQ(input.runs.size(), ends.size());
+    for (std::size_t r = 0; r < ends.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(input.runs[r].back().generation, ends[r].generation);
+        EXPECT_EQ(input.runs[r].back().notional, ends[r].notional);
+    }
+    EXPECT_NE(input.subtitle.find("seeds 8 to 11"), std::string::npos) << input.subtitle;
+}
+
+}  // namespace
+
+namespace {
+
+struct FallCase {
+    apps::RiskCriterion criterion;
+    std::int32_t falls_at;  // the first generation at or below the threshold
+    const char* title;
+};
+
+// Beside --risk the panel is the criterion's risk: the ten of dies.txt are
+// in group t + 1 at generation t and gone at 6, so each criterion is first
+// met at a generation the rates give, and the panel ends there.
+TEST(PlotFigures, TheRiskPanelCountsTheCriterion) {
+    apps::HeadlessParameters parameters;
+    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/dies.txt",
+                              apps::popsim_edition()),
+              0);
+    for (const FallCase& c : {
+             FallCase{{9, 1, 0}, 6, "Fell to 9 or below by each generation"},
+             FallCase{{0, 1, 3}, 3, "Groups 1-3 fell to 0 or below by each generation"},
+             FallCase{{0, 5, 5}, 0, "Group 5 fell to 0 or below by each generation"},
+             FallCase{{10, 1, 0}, 0, "Fell to 10 or below by each generation"},
+         }) {
+        SCOPED_TRACE(c.title);
+        const apps::PlotInput input = apps::collect_plot(
+            "dies.txt", parameters.starting_population(), 0, 3, 20, nullptr, &c.criterion);
+        EXPECT_EQ(input.risk_title, c.title);
+        // The curve ends where every run has fallen, as the TSV's does.
+        ASSERT_EQ(input.risk.size(), static_cast<std::size_t>(c.falls_at) + 1);
+        for (const apps::RiskBand& r : input.risk) {
+            EXPECT_EQ(r.share, r.generation >= c.falls_at ? 1 : 0) << "generation " << r.generation;
+        }
+    }
+}
+
+// With chance in the runs, the panel holds the risk curve's own figures at
+// every generation: those of the replicates run one by one and watched.
+TEST(PlotFigures, TheRiskPanelIsTheRiskCurve) {
+    apps::HeadlessParameters parameters;
+    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/small-start.txt",
+                              apps::popsim_edition()),
+              0);
+    const apps::RiskCriterion criterion{3, 1, 6};
+    constexpr std::int32_t kReplicates = 40;
+    constexpr std::int32_t kGenerations = 60;
+    const apps::PlotInput input =
+        apps::collect_plot("small-start.txt", parameters.starting_population(), 7, kReplicates,
+                           kGenerations, nullptr, &criterion);
+    std::vector<apps::RiskObservation> observations;
+    for (std::int32_t r = 0; r < kReplicates; ++r) {
+        apps::RiskWatch watch(criterion);
+        const apps::ReplicateOutcome outcome = apps::run_replicate(
+            parameters.starting_population(), 7 + static_cast<std::uint32_t>(r), kGenerations,
+            [&](const sim::Population& pop) {
+                watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, 6);
+            });
+        observations.push_back(watch.finish(outcome.ending == apps::Ending::kTooLarge));
+    }
+    const apps::RiskCurve curve = apps::risk_curve(observations, kGenerations);
+    ASSERT_FALSE(input.risk.empty());
+    bool rises = false;
+    for (const apps::RiskBand& r : input.risk) {
+        SCOPED_TRACE(r.generation);
+        const apps::RiskRow row = apps::risk_row_at(curve, r.generation);
+        EXPECT_EQ(r.share, row.share);
+        EXPECT_EQ(r.low, row.interval.low);
+        EXPECT_EQ(r.high, row.interval.high);
+        rises = rises || (r.share > 0 && r.share < 1);
+    }
+    EXPECT_TRUE(rises) << "the fixture should give a curve between 0 and 1";
 }
 
 }  // namespace
