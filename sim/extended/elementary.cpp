@@ -116,11 +116,7 @@ Pair two_product(Extended a, Extended b) {
 
 // A finite x > 0 as m x 2^exponent with the leading bit of m on top.
 Unpacked normalised(Extended x) {
-    Unpacked u = extended_detail::unpack(x);
-    const int shift = 64 - extended_detail::bit_length(u.m);
-    u.m <<= shift;
-    u.exponent -= shift;
-    return u;
+    return extended_detail::with_leading_bit_on_top(extended_detail::unpack(x));
 }
 
 }  // namespace

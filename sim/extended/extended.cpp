@@ -106,15 +106,10 @@ Extended operator/(Extended a, Extended b) {
     if (b.is_infinite() || a.is_zero()) {
         return Extended::from_bits(negative ? 0x8000u : 0u, 0);
     }
-    Unpacked x = extended_detail::unpack(a);
-    Unpacked y = extended_detail::unpack(b);
     // Both significands with their leading bit on top, so that the quotient
     // of the two lies between 1/2 and 2.
-    for (Unpacked* u : {&x, &y}) {
-        const int shift = 64 - extended_detail::bit_length(u->m);
-        u->m <<= shift;
-        u->exponent -= shift;
-    }
+    const Unpacked x = extended_detail::with_leading_bit_on_top(extended_detail::unpack(a));
+    const Unpacked y = extended_detail::with_leading_bit_on_top(extended_detail::unpack(b));
     // 66 quotient bits, one at a time: one more than the precision even when
     // the quotient is below 1, and the remainder tells whether anything is
     // left beyond them.

@@ -126,6 +126,19 @@ struct Unpacked {
 };
 Unpacked unpack(Extended x);
 
+// `u` with the leading bit of its significand on top and the exponent moved
+// to match. A zero significand (only a malformed encoding unpacks to one
+// beside a non-zero exponent) stays as it is, rather than be shifted by all
+// of its 64 bits.
+inline Unpacked with_leading_bit_on_top(Unpacked u) {
+    if (u.m != 0) {
+        const int shift = 64 - bit_length(u.m);
+        u.m <<= shift;
+        u.exponent -= shift;
+    }
+    return u;
+}
+
 Extended round_to_extended(const Exact& x);
 double round_to_double(const Exact& x);
 
