@@ -166,8 +166,12 @@ void ScenarioForces::set_year_rates(sim::Population& pop) {
     std::copy(pop.death_rate, pop.death_rate + sim::MAX_GROUPS + 1, mean_death_);
     std::copy(pop.birth_rate, pop.birth_rate + sim::MAX_GROUPS + 1, mean_birth_);
     if (forces_.environment) {
-        draw_year_rates(*forces_.environment, mean_death_, mean_birth_, groups, stream_,
-                        pop.death_rate, pop.birth_rate);
+        // The distributions are worked out at the first year, and again only
+        // for other means.
+        if (!year_draw_ || !year_draw_->made_for(mean_death_, mean_birth_, groups)) {
+            year_draw_.emplace(*forces_.environment, mean_death_, mean_birth_, groups);
+        }
+        year_draw_->draw(stream_, pop.death_rate, pop.birth_rate);
     }
     // Every catastrophe takes its draw, struck or not, so that one's draws
     // never depend on another's.

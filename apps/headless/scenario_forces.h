@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "apps/headless/environment_draw.h"
 #include "apps/headless/force_stream.h"
 #include "apps/headless/scenario.h"
 #include "sim/extended/extended.h"
@@ -67,6 +69,7 @@ class ScenarioForces {
     ForceStream stream_;
     double mean_death_[sim::MAX_GROUPS + 1] = {};
     double mean_birth_[sim::MAX_GROUPS + 1] = {};
+    std::optional<YearRateDraw> year_draw_;
 };
 
 // The forces of a scenario read, or null when it has none (or there is no

@@ -290,9 +290,9 @@ StochasticGrowth environment_growth(const Environment& environment, const double
     std::vector<double> death(death_rate, death_rate + groups + 1);
     std::vector<double> birth(birth_rate, birth_rate + groups + 1);
     const auto count = static_cast<std::size_t>(groups);
+    const YearRateDraw year_rates(environment, death_rate, birth_rate, groups);
     const YearMatrixDraw draw = [&](ForceStream& stream, LeslieMatrix& matrix) {
-        draw_year_rates(environment, death_rate, birth_rate, groups, stream, death.data(),
-                        birth.data());
+        year_rates.draw(stream, death.data(), birth.data());
         matrix = leslie_matrix(death.data() + 1, birth.data() + 1, count);
     };
     ForceStream stream;

@@ -281,3 +281,28 @@ TEST(DrawnRates, AreTheSameBitsOnEveryPlatform) {
 }
 
 }  // namespace
+
+namespace {
+
+// A draw prepared once gives, year after year, the bits of the draws that
+// work their distributions out anew each year: shapes below 1 (boosted) and
+// above, both birth distributions, a group that keeps its rates.
+TEST(YearRateDraw, TheSameBitsAsEachYearAfresh) {
+    const Rates mean = means({0.05, 0.3, 0, 0.6}, {0, 0.8, 2.5, 0.1});
+    for (const Distribution distribution : {Distribution::kLognormal, Distribution::kGamma}) {
+        const Environment e = environment({0.05, 0.2, 0, 0.1}, {0.3}, distribution, -0.4);
+        const std::vector<Rates> afresh = draw_years(e, mean, 2000, 11);
+        const apps::YearRateDraw prepared(e, mean.death.data(), mean.birth.data(), mean.groups());
+        EXPECT_TRUE(prepared.made_for(mean.death.data(), mean.birth.data(), mean.groups()));
+        apps::ForceStream stream;
+        stream.reset(11);
+        Rates year = mean;
+        for (std::size_t y = 0; y < afresh.size(); ++y) {
+            prepared.draw(stream, year.death.data(), year.birth.data());
+            ASSERT_EQ(year.death, afresh[y].death) << "year " << y;
+            ASSERT_EQ(year.birth, afresh[y].birth) << "year " << y;
+        }
+    }
+}
+
+}  // namespace
