@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         .analyse = &apps::run_analysis,
         .risk = &apps::run_risk,
         .summarise = &apps::run_summarise,
-        .scenario = &apps::live_scenario_file,
+        .scenario = &apps::live_scenario,
     };
     return apps::program_main(program, argc, argv);
 }

@@ -92,16 +92,21 @@ int program_main(const Program& program, int argc, char** argv) {
             break;
     }
     std::optional<std::string> scenario_file;
+    const sim::Edition* edition = &program.edition();
     if (command_line.scenario && program.scenario != nullptr) {
-        std::variant<std::string, int> named =
-            program.scenario(program.name, *command_line.scenario);
+        std::variant<LiveScenarioRun, int> named =
+            program.scenario(program.name, *command_line.scenario, *edition);
         if (const int* status = std::get_if<int>(&named)) {
             return *status;
         }
-        scenario_file = std::get<std::string>(std::move(named));
+        LiveScenarioRun& run = std::get<LiveScenarioRun>(named);
+        scenario_file = std::move(run.parameter_file);
+        if (run.edition != nullptr) {
+            edition = run.edition;
+        }
     }
     if (!command_line.file && !scenario_file) {
-        return run_live(program.name, program.edition());
+        return run_live(program.name, *edition);
     }
     // The name must be one the prompt could have been given by typing.
     const std::string& file = scenario_file ? *scenario_file : *command_line.file;
@@ -119,7 +124,7 @@ int program_main(const Program& program, int argc, char** argv) {
             return 1;
         }
     }
-    return run_live(program.name, program.edition(), file);
+    return run_live(program.name, *edition, file);
 }
 
 }  // namespace apps

@@ -16,10 +16,19 @@ namespace apps {
 using HeadlessRun = int (*)(std::string_view program, const sim::Edition& edition,
                             const CommandLine& command_line);
 
-// The parameter file the live screen runs for a scenario, or the exit status
-// after the report of why it cannot.
-using LiveScenario = std::variant<std::string, int> (*)(std::string_view program,
-                                                        const std::string& scenario);
+// What the live screen runs for a scenario: its parameter file, and the
+// edition whose step adds the scenario's forces (null where it adds none and
+// the program's own edition runs).
+struct LiveScenarioRun {
+    std::string parameter_file;
+    const sim::Edition* edition = nullptr;
+};
+
+// The run of a scenario on the live screen, from the program's own edition,
+// or the exit status after the report of why it cannot run there.
+using LiveScenario = std::variant<LiveScenarioRun, int> (*)(std::string_view program,
+                                                            const std::string& scenario,
+                                                            const sim::Edition& edition);
 
 struct Program {
     std::string_view name;

@@ -212,9 +212,10 @@ void ScenarioForces::restore_mean_rates(sim::Population& pop) const {
     std::copy(mean_birth_, mean_birth_ + sim::MAX_GROUPS + 1, pop.birth_rate);
 }
 
-void ScenarioForces::advance(sim::Population& pop, sim::Generator& generator) {
+void ScenarioForces::advance(sim::Population& pop, sim::Generator& generator,
+                             sim::ThinningNotice notice) {
     set_year_rates(pop);
-    sim::advance_generation(pop, generator, no_notice);
+    sim::advance_generation(pop, generator, notice != nullptr ? notice : no_notice);
     restore_mean_rates(pop);
     after_step(pop);
 }

@@ -19,6 +19,7 @@
 #include "apps/headless/force_stream.h"
 #include "apps/headless/scenario.h"
 #include "sim/extended/extended.h"
+#include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/random.h"
 
@@ -46,9 +47,11 @@ class ScenarioForces {
     void start(std::uint32_t replicate_seed);
 
     // One generation of `pop`, whose counter already names it: the year's
-    // rates, the model's step on them with `generator`, the means back, and
-    // then the changes after the step.
-    void advance(sim::Population& pop, sim::Generator& generator);
+    // rates, the model's step on them with `generator` (and `notice` where
+    // the table is thinned), the means back, and then the changes after the
+    // step.
+    void advance(sim::Population& pop, sim::Generator& generator,
+                 sim::ThinningNotice notice = nullptr);
 
     // The parts of a generation, in the order advance() takes them.
     // The year's rates into pop.death_rate and pop.birth_rate, the means

@@ -8,8 +8,11 @@
 #include <optional>
 
 #include "apps/headless/scenario.h"
+#include "apps/headless/scenario_forces.h"
 #include "apps/messages.h"
+#include "sim/generation.h"
 #include "sim/population.h"
+#include "sim/random.h"
 
 namespace apps {
 
@@ -119,22 +122,28 @@ std::string run_source(const CommandLine& command_line) {
     return *command_line.file == "-" ? "standard input" : *command_line.file;
 }
 
-std::variant<std::string, int> live_scenario_file(std::string_view program,
-                                                  const std::string& scenario) {
+namespace {
+
+// The forces of the scenario the live screen runs, and the edition whose step
+// applies them: the live program has one table and one stream, and its
+// edition's step is a plain function.
+std::optional<ScenarioForces> live_forces;
+sim::Edition live_edition;
+
+void live_generation() {
+    live_forces->advance(sim::pop, sim::program_generator(), sim::show_thinning_notice);
+}
+
+}  // namespace
+
+std::variant<LiveScenarioRun, int> live_scenario(std::string_view program,
+                                                 const std::string& scenario,
+                                                 const sim::Edition& edition) {
     std::variant<Scenario, int> loaded = load(program, scenario);
     if (const int* status = std::get_if<int>(&loaded)) {
         return *status;
     }
     const Scenario& read = std::get<Scenario>(loaded);
-    if (read.has_forces()) {
-        // The live screen runs the model's own generations, and has no
-        // place for anything around them.
-        const Scenario::Table first = read.first_force();
-        return refused(
-            program, scenario,
-            {first.line, first.name + ": the live screen runs no forces; run this scenario "
-                                      "with --batch, --risk or --analyse (and --plot)"});
-    }
     if (!read.parameter_file) {
         // The live screen reads its parameters at its own prompt, which a
         // file answers; values written in the scenario have no such file.
@@ -143,7 +152,25 @@ std::variant<std::string, int> live_scenario_file(std::string_view program,
                             "('parameters = \"FILE\"'); run this one with --batch or --analyse");
         return kScenarioRefused;
     }
-    return *read.parameter_file;
+    LiveScenarioRun run;
+    run.parameter_file = *read.parameter_file;
+    if (!read.has_forces()) {
+        return run;
+    }
+    // The prompt reads the file again for the run itself.
+    HeadlessParameters parameters;
+    if (const int status = parameters.read(program, *read.parameter_file, edition); status != 0) {
+        return status;
+    }
+    if (const int status = check_forces(program, scenario, read); status != 0) {
+        return status;
+    }
+    live_forces.emplace(read);
+    live_forces->start(0);
+    live_edition = edition;
+    live_edition.advance_generation = &live_generation;
+    run.edition = &live_edition;
+    return run;
 }
 
 }  // namespace apps

@@ -11,6 +11,7 @@
 #include "apps/command_line.h"
 #include "apps/headless/parameters.h"
 #include "apps/headless/scenario.h"
+#include "apps/program_main.h"
 #include "sim/edition.h"
 
 namespace apps {
@@ -30,9 +31,15 @@ int read_run_parameters(HeadlessParameters& parameters, std::string_view program
 // What the results call their source: the scenario or the parameter file.
 std::string run_source(const CommandLine& command_line);
 
-// The parameter file the live screen runs for `scenario`, or the exit status
-// after the report of why it cannot.
-std::variant<std::string, int> live_scenario_file(std::string_view program,
-                                                  const std::string& scenario);
+// What the live screen runs for `scenario`, or the exit status after the
+// report of why it cannot. A scenario with forces is checked against its
+// parameters first, read here as a batch run reads them, so that a force
+// the parameters cannot take is refused before any screen; the edition
+// returned then steps the live program's table with the forces around
+// `edition`'s model, their stream seeded as replicate 0's with seed 0, so
+// that the screen shows the history of `--batch` on the same scenario.
+std::variant<LiveScenarioRun, int> live_scenario(std::string_view program,
+                                                 const std::string& scenario,
+                                                 const sim::Edition& edition);
 
 }  // namespace apps

@@ -154,6 +154,48 @@ TEST(CommandLineFile, BatchRowsAreWhatTheFramesShowForSeedZero) {
     EXPECT_TRUE(stops_at_the_users_request(*s));
 }
 
+#if defined(POPSIM_SCENARIOS)
+// A scenario's forces act on the live screen too, as on replicate 0 of a
+// batch run with seed 0: under a ceiling of 130 the paused frames show the
+// batch's counts of the same scenario.
+TEST(CommandLineFile, AScenariosForcesActOnTheLiveScreen) {
+    // This replicate lasts 1342 generations; the pauses come long before.
+    const auto rows = batch_rows("--scenario scenarios/ceiling.toml -g 200");
+    ASSERT_EQ(rows.size(), 201u);
+    LaunchOptions options;
+    options.files.emplace_back("annotated.txt", fixture("annotated.txt"));
+    options.files.emplace_back("s.toml",
+                               "parameters = \"annotated.txt\"\n[density]\nceiling = 130\n");
+    options.arguments = {"--scenario", "s.toml"};
+    PtySession s(kPopsim, options);
+    ASSERT_TRUE(shows(s, annotated_echo("annotated.txt")));
+    s.pump(milliseconds(100));
+    s.type("x");
+    for (int pause = 0; pause < 2; ++pause) {
+        s.pump(milliseconds(400));
+        s.type("p");
+        ASSERT_TRUE(s.wait_for([&] { return s.stands_still(milliseconds(150)); }));
+        const auto t = shown_generation(s);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(rows.count(*t), 1u) << "generation " << *t;
+        const std::vector<long>& row = rows.at(*t);
+        EXPECT_LE(row.at(2), 130);
+        long largest = 0;
+        for (std::size_t a = 4; a < row.size(); ++a) {
+            largest = std::max(largest, row[a]);
+        }
+        EXPECT_NE(
+            s.row(1).find(frame_heading(*t, std::to_string(largest), std::to_string(row.at(2)))),
+            std::string::npos)
+            << s.dump();
+        if (pause == 0) {
+            s.type("r");
+        }
+    }
+    EXPECT_TRUE(stops_at_the_users_request(s));
+}
+#endif
+
 // On a terminal, standard error shows how far a batch run has come, redrawn
 // in place on one line, and erased before the summary takes its place.
 TEST(CommandLineFile, BatchProgressOnATerminalIsErasedForTheSummary) {
