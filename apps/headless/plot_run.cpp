@@ -275,9 +275,7 @@ int write_plot(std::string_view program, const CommandLine& command_line,
         written = std::fclose(file) == 0 && written;
     }
     if (!written) {
-        std::fprintf(stderr, "%.*s: cannot write the picture '%s': %s\n",
-                     static_cast<int>(program.size()), program.data(), path.c_str(),
-                     std::strerror(error));
+        report(program, "cannot write the picture " + quoted(path) + ": " + std::strerror(error));
         return 1;
     }
     return 0;
