@@ -674,15 +674,29 @@ void PrintTo(const ElementaryCase& c, std::ostream* os) {
 
 class Elementary : public ::testing::TestWithParam<ElementaryCase> {};
 
+// Some libraries (MinGW-w64's) give 0 for an e^x that lies among the
+// subnormals. Where the library does so, the results below the normal range
+// have no reference here and are left out; elsewhere they are checked.
+bool library_flushes_subnormals() {
+    const volatile Hardware deep = -11370;  // e^x near 2^-16404
+    return std::exp(static_cast<Hardware>(deep)) == 0;
+}
+
 TEST_P(Elementary, LiesWithinTwoUnitsOfTheLastPlaceOfTheLibrary) {
     Operands operands(std::string_view(GetParam().name).size());
     const long n = cases(200000);
     Hardware worst = 0;
     int failures = 0;
+    const bool flushes = library_flushes_subnormals();
+    long left_out = 0;
     for (long i = 0; i < n && failures < 10; ++i) {
         const Extended x = GetParam().operand(operands);
         const volatile Hardware h = to_hardware(x);
         const Hardware expected = GetParam().library(h);
+        if (flushes && (expected == 0 || std::fpclassify(expected) == FP_SUBNORMAL)) {
+            ++left_out;
+            continue;
+        }
         const Extended got = GetParam().software(x);
         const Hardware apart = ulps_apart(got, expected);
         worst = std::max(worst, apart);
@@ -694,6 +708,7 @@ TEST_P(Elementary, LiesWithinTwoUnitsOfTheLastPlaceOfTheLibrary) {
         }
     }
     RecordProperty("worst_ulps", std::to_string(static_cast<double>(worst)));
+    RecordProperty("left_out_below_the_normal_range", std::to_string(left_out));
 }
 
 INSTANTIATE_TEST_SUITE_P(
