@@ -2,10 +2,10 @@
 #include "apps/headless/scenario_forces.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "apps/headless/environment_draw.h"
 #include "sim/extended/elementary.h"
+#include "sim/extended/exact_product.h"
 #include "sim/generation.h"
 #include "sim/model_arithmetic.h"
 
@@ -13,127 +13,10 @@ namespace apps {
 
 namespace {
 
-// A whole number of 128 bits, for the exact product of two significands.
-struct Wide {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-};
-
-bool operator<(Wide a, Wide b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-}
-
-bool operator==(Wide a, Wide b) {
-    return a.high == b.high && a.low == b.low;
-}
-
-Wide multiply(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t a0 = a & 0xFFFFFFFFu;
-    const std::uint64_t a1 = a >> 32;
-    const std::uint64_t b0 = b & 0xFFFFFFFFu;
-    const std::uint64_t b1 = b >> 32;
-    const std::uint64_t p00 = a0 * b0;
-    const std::uint64_t p01 = a0 * b1;
-    const std::uint64_t p10 = a1 * b0;
-    const std::uint64_t p11 = a1 * b1;
-    // The middle column cannot overflow: three 32-bit halves.
-    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
-}
-
-std::uint64_t low_mask(int bits) {
-    return bits <= 0 ? 0 : bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-}
-
-// x / 2^shift, rounded down, and x mod 2^shift; 0 < shift < 128.
-Wide shifted_down(Wide x, int shift) {
-    if (shift >= 64) {
-        return {0, x.high >> (shift - 64)};
-    }
-    return {x.high >> shift, (x.low >> shift) | (x.high << (64 - shift))};
-}
-
-Wide low_bits(Wide x, int shift) {
-    if (shift >= 64) {
-        return {x.high & low_mask(shift - 64), x.low};
-    }
-    return {0, x.low & low_mask(shift)};
-}
-
-Wide power_of_two(int exponent) {
-    if (exponent >= 64) {
-        return {std::uint64_t{1} << (exponent - 64), 0};
-    }
-    return {0, std::uint64_t{1} << exponent};
-}
-
-// A finite double >= 0 as significand x 2^exponent.
-void split(double x, std::uint64_t& significand, int& exponent) {
-    const auto bits = std::bit_cast<std::uint64_t>(x);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    significand = bits & low_mask(52);
-    if (biased == 0) {
-        exponent = -1074;  // subnormal
-    } else {
-        significand |= std::uint64_t{1} << 52;
-        exponent = biased - 1075;
-    }
-}
-
-enum class Rounding { kHalfEven, kDown };
-
-std::int64_t rounded_product(double a, double b, std::int64_t cap, Rounding rounding) {
-    if (!(a > 0 && b > 0) || cap <= 0) {
-        return 0;
-    }
-    std::uint64_t ma = 0;
-    std::uint64_t mb = 0;
-    int ea = 0;
-    int eb = 0;
-    split(a, ma, ea);
-    split(b, mb, eb);
-    const Wide product = multiply(ma, mb);  // below 2^106
-    const int exponent = ea + eb;
-    const auto limit = static_cast<std::uint64_t>(cap);
-    std::uint64_t whole = 0;
-    if (exponent >= 0) {
-        if (product.high != 0 || exponent >= 64 || product.low > (limit >> exponent)) {
-            return cap;
-        }
-        whole = product.low << exponent;
-    } else {
-        const int shift = -exponent;
-        if (shift > 107) {
-            return 0;  // below a half
-        }
-        const Wide quotient = shifted_down(product, shift);
-        if (quotient.high != 0) {
-            return cap;
-        }
-        whole = quotient.low;
-        if (rounding == Rounding::kHalfEven) {
-            const Wide rest = low_bits(product, shift);
-            const Wide half = power_of_two(shift - 1);
-            if (half < rest || (rest == half && (whole & 1) != 0)) {
-                ++whole;
-            }
-        }
-    }
-    return whole >= limit ? cap : static_cast<std::int64_t>(whole);
-}
-
 // A thinning here has nothing to tell.
 void no_notice() {}
 
 }  // namespace
-
-std::int64_t product_rounded_even(double a, double b, std::int64_t cap) {
-    return rounded_product(a, b, cap, Rounding::kHalfEven);
-}
-
-std::int64_t product_floor(double a, double b, std::int64_t cap) {
-    return rounded_product(a, b, cap, Rounding::kDown);
-}
 
 sim::Extended density_factor(const Density& density, sim::Extended notional) {
     const sim::Extended load = sim::Extended(density.strength) * notional;
@@ -244,8 +127,8 @@ std::int64_t change_in_group(const GroupChange& change, int g, std::int32_t coun
                              double sample_factor, std::int64_t cap) {
     const double amount = change.amounts[change.amounts.size() == 1 ? 0 : g - 1];
     return change.amount == GroupChange::Amount::kNumber
-               ? product_rounded_even(amount, sample_factor, cap)
-               : product_rounded_even(amount, static_cast<double>(count), cap);
+               ? sim::product_rounded_even(amount, sample_factor, cap)
+               : sim::product_rounded_even(amount, static_cast<double>(count), cap);
 }
 
 // Removes wanted[c] of the individuals of every class c at random, each set
@@ -311,7 +194,7 @@ void ScenarioForces::supplement(sim::Population& pop, const GroupChange& change)
 }
 
 void ScenarioForces::hold_to_ceiling(sim::Population& pop, double ceiling) {
-    const std::int64_t most = product_floor(ceiling, pop.sample_factor, sim::MAX_INDIVIDUALS);
+    const std::int64_t most = sim::product_floor(ceiling, pop.sample_factor, sim::MAX_INDIVIDUALS);
     if (pop.population <= most) {
         return;
     }

@@ -25,12 +25,6 @@
 
 namespace apps {
 
-// round_even(a x b) and floor(a x b) for finite a, b >= 0, from the exact
-// product of the two doubles (it may need 106 bits), and `cap` where the
-// result would be larger.
-std::int64_t product_rounded_even(double a, double b, std::int64_t cap);
-std::int64_t product_floor(double a, double b, std::int64_t cap);
-
 // The factor the density model puts on every birth rate at the notional
 // population `notional`: 1 / (1 + b N) or exp(-b N); 1 for a ceiling.
 sim::Extended density_factor(const Density& density, sim::Extended notional);
