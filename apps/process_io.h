@@ -47,6 +47,10 @@ bool is_terminal(std::FILE* stream);
 // its bytes as they are; null with errno set when it cannot be opened.
 std::FILE* open_for_reading(const std::string& name);
 
+// The file named `name`, created or emptied, opened to write bytes as they
+// are; null with errno set when it cannot be opened.
+std::FILE* open_for_writing(const std::string& name);
+
 // The whole content of the file named `name`, opened as above; false with
 // errno set when it cannot be opened or read.
 bool read_whole_file(const std::string& name, std::string& text);

@@ -44,4 +44,8 @@ std::FILE* open_for_reading(const std::string& name) {
     return std::fopen(name.c_str(), "rb");
 }
 
+std::FILE* open_for_writing(const std::string& name) {
+    return std::fopen(name.c_str(), "wb");
+}
+
 }  // namespace apps

@@ -100,4 +100,8 @@ std::FILE* open_for_reading(const std::string& name) {
     return _wfopen(wide_name(name).c_str(), L"rb");
 }
 
+std::FILE* open_for_writing(const std::string& name) {
+    return _wfopen(wide_name(name).c_str(), L"wb");
+}
+
 }  // namespace apps

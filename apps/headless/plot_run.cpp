@@ -17,6 +17,7 @@
 #include "apps/headless/risk_curve.h"
 #include "apps/headless/scenario_forces.h"
 #include "apps/headless/scenario_run.h"
+#include "apps/process_io.h"
 #include "sim/population.h"
 
 namespace apps {
@@ -265,7 +266,7 @@ int write_plot(std::string_view program, const CommandLine& command_line,
         plot_svg(plot_of_run(command_line, starting_population, forces, criterion));
     const std::string& path = *command_line.plot;
     // Binary, so that the same bytes are written on every platform.
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = open_for_writing(path);
     bool written = file != nullptr;
     int error = errno;
     if (written) {

@@ -10,6 +10,7 @@
 #include "apps/headless/scenario.h"
 #include "apps/headless/scenario_forces.h"
 #include "apps/messages.h"
+#include "apps/process_io.h"
 #include "sim/generation.h"
 #include "sim/population.h"
 #include "sim/random.h"
@@ -37,7 +38,7 @@ std::variant<Scenario, int> load(std::string_view program, const std::string& fi
         report(program, kNoScenarioSupport);
         return kScenarioRefused;
     }
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    std::FILE* stream = open_for_reading(file);
     if (stream == nullptr) {
         const int error = errno;
         report(program, "cannot open " + apps::quoted(file) + ": " + std::strerror(error));

@@ -22,7 +22,10 @@ set(failures "")
 foreach(entry IN LISTS pictures)
     string(REPLACE "|" ";" arguments "${entry}")
     list(POP_FRONT arguments expected)
+    # Made under a name with a letter beyond ASCII, which must reach the
+    # file system as it was given, on Windows too.
     get_filename_component(name "${expected}" NAME)
+    set(name "kép-${name}")
     run_program(out err ${arguments} --plot ${name})
     file(SHA256 "${WORK}/${name}" made)
     file(SHA256 "${expected}" shown)
