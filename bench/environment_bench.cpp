@@ -4,6 +4,7 @@
 // elementary functions and the division of the extended type it is made of.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "apps/headless/environment_draw.h"
@@ -31,15 +32,24 @@ void BM_DrawYearRates(benchmark::State& state) {
     std::vector<double> birth(kGroups);
     apps::ForceStream stream;
     stream.reset(1);
+    // As a run draws its years: the distributions worked out once (1), or
+    // anew for every year (0).
+    const bool prepared = state.range(1) == 1;
+    const apps::YearRateDraw year_rates(environment, mean_death.data(), mean_birth.data(), kGroups);
     for (auto _ : state) {
-        apps::draw_year_rates(environment, mean_death.data(), mean_birth.data(), kGroups, stream,
-                              death.data(), birth.data());
+        if (prepared) {
+            year_rates.draw(stream, death.data(), birth.data());
+        } else {
+            apps::draw_year_rates(environment, mean_death.data(), mean_birth.data(), kGroups,
+                                  stream, death.data(), birth.data());
+        }
         benchmark::DoNotOptimize(death.data());
         benchmark::DoNotOptimize(birth.data());
     }
-    state.SetLabel(state.range(0) == 0 ? "lognormal births" : "gamma births");
+    state.SetLabel(std::string(state.range(0) == 0 ? "lognormal births" : "gamma births") +
+                   (prepared ? ", prepared once" : ", prepared every year"));
 }
-BENCHMARK(BM_DrawYearRates)->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawYearRates)->ArgsProduct({{0, 1}, {0, 1}});
 
 template <sim::Extended (*function)(sim::Extended)>
 void BM_Elementary(benchmark::State& state) {
