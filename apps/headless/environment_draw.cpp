@@ -117,8 +117,9 @@ double deviation_of(const std::vector<double>& deviations, int g) {
 
 YearRateDraw::YearRateDraw(const Environment& environment, const double* mean_death,
                            const double* mean_birth, int groups)
-    : mean_death_(mean_death, mean_death + groups + 1),
-      mean_birth_(mean_birth, mean_birth + groups + 1),
+    // Indexes 0..groups-1: the last group's rates are never read.
+    : mean_death_(mean_death, mean_death + std::max(groups, 0)),
+      mean_birth_(mean_birth, mean_birth + std::max(groups, 0)),
       gamma_births_(environment.birth_distribution == Environment::BirthDistribution::kGamma),
       rho_(environment.correlation) {
     const Extended one(1.0);
@@ -165,7 +166,7 @@ YearRateDraw::YearRateDraw(const Environment& environment, const double* mean_de
 }
 
 bool YearRateDraw::made_for(const double* mean_death, const double* mean_birth, int groups) const {
-    const auto count = static_cast<std::size_t>(groups) + 1;
+    const auto count = static_cast<std::size_t>(std::max(groups, 0));
     return mean_death_.size() == count &&
            std::equal(mean_death_.begin(), mean_death_.end(), mean_death) &&
            std::equal(mean_birth_.begin(), mean_birth_.end(), mean_birth);

@@ -31,8 +31,9 @@ struct GammaShape {
 // the same bits.
 class YearRateDraw {
   public:
-    // For groups 1..groups-1 of the arrays (indexed from 1), whose means
-    // have passed check_environment().
+    // For groups 1..groups-1 of the arrays (indexed from 1; index `groups`
+    // and beyond are never read), whose means have passed
+    // check_environment().
     YearRateDraw(const Environment& environment, const double* mean_death, const double* mean_birth,
                  int groups);
 
