@@ -163,8 +163,11 @@ std::variant<LiveScenarioRun, int> live_scenario(std::string_view program,
     if (const int status = parameters.read(program, *read.parameter_file, edition); status != 0) {
         return status;
     }
-    if (const int status = check_forces(program, scenario, read); status != 0) {
-        return status;
+    const int checked = check_forces(program, scenario, read);
+    // The live run starts from the record as it would without the scenario.
+    sim::reset_population();
+    if (checked != 0) {
+        return checked;
     }
     live_forces.emplace(read);
     live_forces->start(0);
