@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,21 @@
 
 namespace {
 
-apps::PlotInput collect(const char* fixture, std::int32_t replicates, std::int32_t generations) {
+// Reads the plot fixture into the program's record: its starting
+// population, or nothing when it cannot be read.
+std::optional<std::uint16_t> read_fixture(const char* fixture) {
     apps::HeadlessParameters parameters;
-    EXPECT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/" + fixture,
-                              apps::popsim_edition()),
-              0);
-    return apps::collect_plot(fixture, parameters.starting_population(), 0, replicates,
-                              generations);
+    if (parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/" + fixture,
+                        apps::popsim_edition()) != 0) {
+        return std::nullopt;
+    }
+    return parameters.starting_population();
+}
+
+apps::PlotInput collect(const char* fixture, std::int32_t replicates, std::int32_t generations) {
+    const std::optional<std::uint16_t> start = read_fixture(fixture);
+    EXPECT_TRUE(start);
+    return apps::collect_plot(fixture, start.value_or(0), 0, replicates, generations);
 }
 
 struct Thinned {
@@ -100,15 +109,12 @@ TEST(PlotFigures, RisksStopWhereTheRunsWereCensored) {
 // The replicates drawn are the runs' own, forces and all: under a ceiling
 // of 150 no band passes it after the start, where 200 would be.
 TEST(PlotFigures, TheForcesActOnTheReplicatesDrawn) {
-    apps::HeadlessParameters parameters;
-    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/steady.txt",
-                              apps::popsim_edition()),
-              0);
+    const std::optional<std::uint16_t> start = read_fixture("steady.txt");
+    ASSERT_TRUE(start);
     apps::Scenario scenario;
     scenario.density = apps::Density{};
     scenario.density->ceiling = 150;
-    const apps::PlotInput input =
-        apps::collect_plot("steady.txt", parameters.starting_population(), 0, 20, 30, &scenario);
+    const apps::PlotInput input = apps::collect_plot("steady.txt", *start, 0, 20, 30, &scenario);
     ASSERT_EQ(input.population.size(), 31u);
     EXPECT_EQ(input.population[1].median, 150);
     for (std::size_t i = 1; i < input.population.size(); ++i) {
@@ -121,10 +127,8 @@ TEST(PlotFigures, TheForcesActOnTheReplicatesDrawn) {
 // batch's CSV has them end. Five individuals at the start give histories
 // that differ from seed to seed.
 TEST(PlotFigures, AShardDrawsTheReplicatesItRuns) {
-    apps::HeadlessParameters parameters;
-    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/small-start.txt",
-                              apps::popsim_edition()),
-              0);
+    const std::optional<std::uint16_t> start = read_fixture("small-start.txt");
+    ASSERT_TRUE(start);
     apps::CommandLine command_line;
     command_line.mode = apps::Mode::kBatch;
     command_line.file = "small-start.txt";
@@ -132,10 +136,10 @@ TEST(PlotFigures, AShardDrawsTheReplicatesItRuns) {
     command_line.first_replicate = 3;
     command_line.replicates = 4;
     command_line.generations = 40;
-    const apps::PlotInput input = apps::plot_of_run(command_line, parameters.starting_population());
+    const apps::PlotInput input = apps::plot_of_run(command_line, *start);
 
     apps::BatchPlan plan;
-    plan.starting_population = parameters.starting_population();
+    plan.starting_population = *start;
     plan.seed = command_line.seed;
     plan.first_replicate = command_line.first_replicate;
     plan.replicates = command_line.replicates;
@@ -172,10 +176,8 @@ struct FallCase {
 // in group t + 1 at generation t and gone at 6, so each criterion is first
 // met at a generation the rates give, and the panel ends there.
 TEST(PlotFigures, TheRiskPanelCountsTheCriterion) {
-    apps::HeadlessParameters parameters;
-    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/dies.txt",
-                              apps::popsim_edition()),
-              0);
+    const std::optional<std::uint16_t> start = read_fixture("dies.txt");
+    ASSERT_TRUE(start);
     for (const FallCase& c : {
              FallCase{{9, 1, 0}, 6, "Fell to 9 or below by each generation"},
              FallCase{{0, 1, 3}, 3, "Groups 1-3 fell to 0 or below by each generation"},
@@ -183,8 +185,8 @@ TEST(PlotFigures, TheRiskPanelCountsTheCriterion) {
              FallCase{{10, 1, 0}, 0, "Fell to 10 or below by each generation"},
          }) {
         SCOPED_TRACE(c.title);
-        const apps::PlotInput input = apps::collect_plot(
-            "dies.txt", parameters.starting_population(), 0, 3, 20, nullptr, &c.criterion);
+        const apps::PlotInput input =
+            apps::collect_plot("dies.txt", *start, 0, 3, 20, nullptr, &c.criterion);
         EXPECT_EQ(input.risk_title, c.title);
         // The curve ends where every run has fallen, as the TSV's does.
         ASSERT_EQ(input.risk.size(), static_cast<std::size_t>(c.falls_at) + 1);
@@ -197,21 +199,18 @@ TEST(PlotFigures, TheRiskPanelCountsTheCriterion) {
 // With chance in the runs, the panel holds the risk curve's own figures at
 // every generation: those of the replicates run one by one and watched.
 TEST(PlotFigures, TheRiskPanelIsTheRiskCurve) {
-    apps::HeadlessParameters parameters;
-    ASSERT_EQ(parameters.read("popsim", std::string(POPSIM_PLOT_FIXTURES) + "/small-start.txt",
-                              apps::popsim_edition()),
-              0);
+    const std::optional<std::uint16_t> start = read_fixture("small-start.txt");
+    ASSERT_TRUE(start);
     const apps::RiskCriterion criterion{3, 1, 6};
     constexpr std::int32_t kReplicates = 40;
     constexpr std::int32_t kGenerations = 60;
-    const apps::PlotInput input =
-        apps::collect_plot("small-start.txt", parameters.starting_population(), 7, kReplicates,
-                           kGenerations, nullptr, &criterion);
+    const apps::PlotInput input = apps::collect_plot("small-start.txt", *start, 7, kReplicates,
+                                                     kGenerations, nullptr, &criterion);
     std::vector<apps::RiskObservation> observations;
     for (std::int32_t r = 0; r < kReplicates; ++r) {
         apps::RiskWatch watch(criterion);
         const apps::ReplicateOutcome outcome = apps::run_replicate(
-            parameters.starting_population(), 7 + static_cast<std::uint32_t>(r), kGenerations,
+            *start, 7 + static_cast<std::uint32_t>(r), kGenerations,
             [&](const sim::Population& pop) {
                 watch.see(pop.generation, pop.sample_factor, pop.per_group + 1, 6);
             });
