@@ -413,6 +413,7 @@ class Parser {
             error_ = "option " + quoted(batch_option_) + " needs '--batch'";
             return;
         }
+        result_.risk = !risk_option_.empty();
         if (mode == Mode::kSummarise) {
             // The replicates are those the CSVs hold; nothing is run.
             if (result_.scenario) {
@@ -427,7 +428,6 @@ class Parser {
                 return;
             }
             result_.inputs = operands_;
-            result_.risk = !risk_option_.empty();
             result_.generations = generations_.value_or(kBatchGenerations);
             return;
         }

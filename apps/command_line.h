@@ -80,8 +80,8 @@ struct CommandLine {
     // --summarise: the batch CSVs to read, in any order; none for standard
     // input.
     std::vector<std::string> inputs;
-    // --summarise with --threshold or --groups: the risk curve, not the
-    // summary.
+    // --threshold or --groups was given: --summarise writes the risk curve,
+    // not the summary, and the picture of --analyse draws that curve.
     bool risk = false;
     // --plot: the SVG picture of the replicates is written here as well.
     std::optional<std::string> plot;

@@ -70,11 +70,10 @@ int run_analysis(std::string_view program, const sim::Edition& edition,
     }
     // The picture's risk is the criterion's where one was asked for, and
     // dying out otherwise.
-    const bool criterion_asked = command_line.threshold != 0 || command_line.first_group != 1 ||
-                                 command_line.last_group != 0;
-    return command_line.plot ? write_plot(program, command_line, results.starting_population,
-                                          forces, criterion_asked ? &criterion.criterion : nullptr)
-                             : 0;
+    return command_line.plot
+               ? write_plot(program, command_line, results.starting_population, forces,
+                            command_line.risk ? &criterion.criterion : nullptr)
+               : 0;
 }
 
 }  // namespace apps
